@@ -1,0 +1,70 @@
+#pragma once
+// One request/reply exchange of the serial configuration protocol: write a frame, then take the
+// gateway's reply frame (code, n, n data bytes, checksum) as soon as it is complete.
+//
+// The bound applies to the first byte of the reply. Once a reply has started, it is read until
+// its frame is complete or the line has been silent for kInterByteGapMs, so a reply that arrives
+// in pieces is still read whole at any baud rate. Bytes that follow a complete frame cannot
+// belong to anything the gateway was asked, so they are read and dropped rather than being taken
+// for the start of the next reply. The reply's content (codes, checksum) is the caller's to judge;
+// an incomplete frame comes back as the bytes that did arrive.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/common/result.h"
+#include "core/link/bytes.h"
+#include "core/link/transport/byte_stream.h"
+#include "core/link/transport/clock.h"
+
+namespace veltrane {
+
+// How one request waits for its reply.
+struct ExchangeRule {
+    // Drop input that is waiting when the request is about to go out: it is left over from an
+    // earlier exchange and is never the reply.
+    bool discardStaleInput = true;
+    // The reply must begin within this time after the request was written.
+    std::int64_t firstByteTimeoutMs = 300;
+    // False: silence is not an error but an empty reply, for requests whose caller checks the
+    // content anyway.
+    bool silenceIsTimeout = true;
+
+    // Device information, and most configuration requests.
+    static ExchangeRule standard() { return {}; }
+    // Reading a command package, which the gateway takes longer to assemble.
+    static ExchangeRule commandPackage() { return {true, 1000, true}; }
+    // Final parameter requests, judged by the first bytes of the reply; input is not flushed.
+    static ExchangeRule keepInput() { return {false, 300, true}; }
+    // Configuration-data requests: whatever arrived decides, nothing arriving included.
+    static ExchangeRule contentDecides() { return {false, 300, false}; }
+};
+
+class FrameExchange {
+public:
+    static constexpr std::int64_t kPollIntervalMs = 5;
+    static constexpr std::int64_t kInterByteGapMs = 300;
+    // Code, n, up to 255 data bytes, checksum.
+    static constexpr std::size_t kMaxFrameSize = 2 + 255 + 1;
+
+    FrameExchange(ByteStream& port, Clock& clock) : m_port(port), m_clock(clock) {}
+
+    // Writes the request and returns the reply bytes; a Timeout error when no reply began within
+    // the rule's bound, an Io error when the port failed.
+    Result<Bytes> exchange(const Bytes& request, const ExchangeRule& rule = ExchangeRule::standard());
+
+    // Bytes thrown away in the last exchange (stale input and bytes beyond the reply), for logs.
+    std::size_t discardedBytes() const { return m_discarded; }
+
+    // The length of the frame that begins with these bytes; 0 while fewer than two are known.
+    static std::size_t frameLength(const Bytes& prefix);
+
+private:
+    Result<std::size_t> discardWaiting();
+
+    ByteStream& m_port;
+    Clock& m_clock;
+    std::size_t m_discarded = 0;
+};
+
+}  // namespace veltrane
