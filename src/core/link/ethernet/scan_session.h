@@ -1,0 +1,72 @@
+#pragma once
+// The device scan: a broadcast from every local address, paced by one 300 ms timer per address,
+// or a direct query of one gateway. It runs to its end in one call (a worker thread's), so the
+// window stays responsive; the results go back to the caller, who alone changes the selection.
+
+#include "core/link/ethernet/discovery_messages.h"
+#include "core/link/ethernet/ethernet_endpoints.h"
+#include "core/link/ethernet/gateway_selection.h"
+#include "core/link/transport/clock.h"
+#include "core/link/transport/datagram_socket.h"
+#include "core/link/transport/transfer_progress.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veltrane::ethernet {
+
+inline constexpr std::size_t kMaxLocalAddresses = 10;
+inline constexpr int kScanTickMs = 300;
+inline constexpr int kBroadcastReceiveTimeoutMs = 350;
+inline constexpr int kDirectReceiveTimeoutMs = 1000;
+inline constexpr int kTicksPerAddress = 5;
+
+// One found gateway: the six texts of its list row, and what its reply said.
+struct GatewayRow {
+    std::string number;
+    std::string model;
+    std::string ipAddress;
+    std::string macAddress;
+    std::string firmware;
+    std::string remoteStatus;
+    bool remoteConfigAllowed = false;
+    std::uint32_t modelCode = 0;
+    bool modelCodeKnown = false;  // the direct query does not learn the model
+};
+
+struct ScanResult {
+    std::vector<GatewayRow> rows;  // in arrival order; a gateway that answers twice is listed twice
+    // What the last accepted reply said; unset when no reply was accepted.
+    std::optional<bool> remoteConfigAllowed;
+    std::optional<std::uint32_t> modelCode;  // broadcast replies only
+    bool started = false;  // false when there was no local address to send from
+
+    // Writes what the scan learned into the selection (on the thread that owns it).
+    void applyTo(GatewaySelection& selection) const;
+};
+
+// The row the user picked becomes the selected gateway: its address, and its own remote
+// configuration flag and model code, so that the checks that follow judge that gateway.
+void selectRow(GatewaySelection& selection, const GatewayRow& row);
+
+using DatagramSocketFactory = std::function<std::unique_ptr<DatagramSocket>()>;
+
+struct ScanRequest {
+    bool direct = false;
+    std::string gatewayAddress;               // direct mode
+    std::vector<std::string> localAddresses;  // broadcast mode; at most ten are used
+    EthernetEndpoints endpoints;
+};
+
+// Runs one scan. Progress goes to progress (0..100, the text "Scanning complete" at the end); a
+// cancelled scan ends at its next tick with what it has.
+ScanResult runScan(const ScanRequest& request, const DatagramSocketFactory& makeSocket, Clock& clock,
+                   TransferProgress& progress);
+
+// A list row from an accepted reply. number: the row number text.
+GatewayRow rowFromReply(const DiscoveryReply& reply, bool direct, const std::string& number);
+
+}  // namespace veltrane::ethernet
