@@ -1,5 +1,5 @@
-// upload --port PATH --into BASE.chg -o OUT.chg [line settings]: reads a serial gateway's
-// configuration into a new project file.
+// upload --port PATH [--into BASE.chg] -o OUT.chg [line settings]: reads a serial gateway's
+// configuration into a new project file, over the base project or a new project of the gateway's type.
 
 #include "cli/cli_prompter.h"
 #include "cli/serial_commands.h"
@@ -17,8 +17,14 @@ namespace veltrane::cli {
 int runSerialUpload(const SerialUploadOptions& options, std::ostream& out, std::ostream& err) {
     PrintingPrompter prompter({}, err);
     Document document(prompter);
-    if (!openSerialProject(document, options.basePath, SerialProjectUse::UploadBase, err))
-        return 1;
+    if (options.basePath) {
+        if (!openSerialProject(document, *options.basePath, SerialProjectUse::UploadBase, err))
+            return 1;
+    } else {
+        // The line settings and the reading start as for the most usual serial gateway; the
+        // gateway's own type takes over once it has told it.
+        document.newDocument(NewProjectKind{device::DeviceNet, {}});
+    }
     // An output that could never be saved is told before the gateway is read.
     if (const Status usable = checkSaveTarget(options.outputPath); !usable) {
         prompter.message(usable.message());
@@ -28,13 +34,14 @@ int runSerialUpload(const SerialUploadOptions& options, std::ostream& out, std::
     SerialPortStream port;
     if (!openSerialPort(port, options.line, state.DeviceType, err))
         return 1;
-    serial::SerialUpload upload(state);
+    serial::SerialUpload upload(state, options.basePath ? serial::SerialUpload::Base::OpenProject
+                                                        : serial::SerialUpload::Base::GatewayType);
     if (!runPrintedTransfer(upload, true, port, out, err))
         return 1;
-    adoptSerialUpload(document, upload);
+    adoptSerialUpload(document, upload, options.line.port);
     if (!document.saveDocument(options.outputPath))
         return 1;
-    out << tr(Str::SerialUploadSuccess) << '\n';
+    out << tr(Str::SerialUploadSuccess) << '\n' << serialUploadNotCarried() << '\n';
     return out.flush() ? 0 : 1;
 }
 
