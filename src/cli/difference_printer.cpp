@@ -39,3 +39,21 @@ void printDifferences(const std::vector<ProjectDifference>& differences, bool js
 }
 
 }  // namespace veltrane::cli
+
+namespace veltrane::cli {
+
+void printDownloadEnding(const DownloadOutcome& outcome, std::ostream& out, std::ostream& err) {
+    if (!outcome.accepted())
+        return;
+    const std::string ending = downloadEnding(outcome);
+    if (outcome.checkPassed()) {
+        out << ending << '\n';
+        return;
+    }
+    err << ending << '\n';
+    if (outcome.end == DownloadEnd::ReadBackFailed && outcome.error && !outcome.error->detail.empty())
+        err << outcome.error->detail << '\n';
+    printDifferences(outcome.differences, false, out);
+}
+
+}  // namespace veltrane::cli

@@ -1,11 +1,14 @@
 #include "app/compare/compare_dialog.h"
 
 #include "app/common/qt_text.h"
-#include "core/compare/gateway_comparison.h"
+#include "core/transfer/ethernet_transfers.h"
+#include "core/transfer/serial_transfers.h"
 #include "core/link/serial/serial_transfer.h"
 #include "core/strings/strings.h"
 #include "link/gateway_port.h"
 #include "link/tcp_stream_socket.h"
+
+#include <optional>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,12 +19,12 @@
 
 namespace veltrane {
 
-CompareDialog::CompareDialog(Document& document, TransferJob read, Compare compare, QWidget* parent)
+CompareDialog::CompareDialog(Document& document, Comparison comparison, QWidget* parent, TransferRunner* runner)
     : QDialog(parent),
       m_document(document),
-      m_read(std::move(read)),
-      m_compareStep(std::move(compare)),
-      m_runner(document.prompter()) {
+      m_comparison(std::move(comparison)),
+      m_ownRunner(runner ? nullptr : std::make_unique<TransferRunner>(document.prompter())),
+      m_runner(runner ? *runner : *m_ownRunner) {
     setWindowTitle(qtr(Str::CompareTitle));
     m_status = new QLabel(qtr(Str::ComparePrompt), this);
     m_status->setWordWrap(true);
@@ -44,72 +47,86 @@ CompareDialog::CompareDialog(Document& document, TransferJob read, Compare compa
     resize(720, 360);
     connect(m_compare, &QPushButton::clicked, this, &CompareDialog::start);
     connect(exit, &QPushButton::clicked, this, &CompareDialog::reject);
-    connect(&m_runner, &TransferRunner::finished, this, &CompareDialog::onFinished);
 }
 
+namespace {
+// A job's sockets and port give up as soon as it is cancelled.
+std::function<bool()> cancelCheckOf(TransferContext& context) {
+    return [&context] { return context.progress.isCancelled(); };
+}
+}  // namespace
+
 CompareDialog* CompareDialog::overEthernet(Document& document, const ethernet::GatewayEndpoint& gateway,
-                                           QWidget* parent) {
-    auto image = std::make_shared<ethernet::ConfigurationImage>();
+                                           QWidget* parent, TransferRunner* runner) {
     return new CompareDialog(
         document,
-        [gateway, image](TransferContext& context) -> Status {
-            TcpStreamSocket socket;
-            auto read = ethernet::uploadImage(socket, gateway, context.clock);
-            if (!read)
-                return read.error();
-            *image = *read;
-            return {};
+        [gateway](TransferContext& context, const Project& project, const ProjectState& state) {
+            EthernetLink link{gateway,
+                              [&context] {
+                                  auto socket = std::make_unique<TcpStreamSocket>();
+                                  socket->setCancelCheck(cancelCheckOf(context));
+                                  return socket;
+                              },
+                              context.clock};
+            return compareOverEthernet(project, state, link, context.prompter);
         },
-        [&document, image] { return compareWithEthernetGateway(document.project(), document.state(), *image); },
-        parent);
+        parent, runner);
 }
 
 CompareDialog* CompareDialog::overSerial(Document& document, const std::string& device,
-                                         const SerialLineSettings& settings, QWidget* parent) {
-    auto upload = std::make_shared<std::shared_ptr<serial::SerialUpload>>();
+                                         const SerialLineSettings& settings, QWidget* parent, TransferRunner* runner) {
     return new CompareDialog(
         document,
-        [upload, device, state = document.state(), settings](TransferContext& context) -> Status {
-            // A fresh upload for every press of "Compare", made, run and closed on the worker.
-            auto reading = std::make_shared<serial::SerialUpload>(state);
+        [device, settings](TransferContext& context, const Project& project,
+                           const ProjectState& state) -> Result<std::vector<ProjectDifference>> {
+            // A port of its own for every press of "Compare", made, used and closed on the worker.
             SerialPortStream port;
-            if (auto opened = openGatewayPort(port, device, settings); !opened)
-                return opened;
+            if (auto opened = openGatewayPort(port, device, settings); !opened) {
+                context.prompter.messageWithDetail(opened.message(), opened.detail());
+                return opened.error();
+            }
             serial::SerialTransferObserver quiet;
-            const Status status = serial::runSerialTransfer(*reading, port, context.clock, quiet, [&context] {
-                                      return context.progress.isCancelled();
-                                  }).status;
-            if (status && !reading->finished())
-                return makeError(ErrorKind::Cancelled, std::string());
-            *upload = reading;
-            return status;
+            SerialLink link{port, context.clock, cancelCheckOf(context)};
+            return compareOverSerial(project, state, link, quiet, context.prompter);
         },
-        [&document, upload] { return compareWithSerialGateway(document.project(), document.state(), **upload); },
-        parent);
+        parent, runner);
 }
 
-// The worker reports to this dialog: it ends before anything here goes.
-CompareDialog::~CompareDialog() { m_runner.stop(); }
+// The worker may still be reading: it is cancelled and reports nothing here any more.
+CompareDialog::~CompareDialog() {
+    if (m_ticket)
+        m_ticket->abandon();
+}
 
 QString CompareDialog::statusText() const { return m_status->text(); }
 
 void CompareDialog::start() {
-    if (!m_runner.start(m_read))
+    if (isBusy())
         return;
+    auto holder = std::make_shared<std::optional<Result<std::vector<ProjectDifference>>>>();
+    m_ticket = m_runner.start(
+        [comparison = m_comparison, project = m_document.project(), state = m_document.state(),
+         result = holder](TransferContext& context) -> Status {
+            *result = comparison(context, project, state);
+            return {};
+        },
+        this,
+        {.done = [this, result = holder](const Status& status) {
+            onFinished(status ? **result : Result<std::vector<ProjectDifference>>(status.error()));
+        }});
     m_compare->setEnabled(false);
     m_list->clear();
     m_status->setText(qtr(Str::CompareReading));
 }
 
-void CompareDialog::onFinished(const Status& status) {
+void CompareDialog::onFinished(const Result<std::vector<ProjectDifference>>& result) {
     m_compare->setEnabled(true);
-    if (!status) {
+    if (!result) {
+        // The use-case has shown why.
         m_status->setText(qtr(Str::ComparePrompt));
-        if (status.kind() != ErrorKind::Cancelled && !status.message().empty())
-            m_document.prompter().message(status.message());
         return;
     }
-    showDifferences(m_compareStep());
+    showDifferences(*result);
     emit compared();
 }
 
@@ -134,7 +151,8 @@ void CompareDialog::showDifferences(const std::vector<ProjectDifference>& differ
 }
 
 void CompareDialog::reject() {
-    m_runner.stop();
+    if (m_ticket)
+        m_ticket->abandon();
     QDialog::reject();
 }
 

@@ -1,6 +1,7 @@
 #include "app/ethernet/ethernet_transfer_dialog.h"
 
 #include "app/common/qt_text.h"
+#include "link/tcp_stream_socket.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,9 +12,10 @@
 namespace veltrane {
 
 EthernetTransferDialog::EthernetTransferDialog(Document& document, ethernet::GatewayEndpoint gateway, Str action,
-                                               Str prompt, QWidget* parent)
-    : QDialog(parent), m_document(document), m_gateway(std::move(gateway)), m_runner(document.prompter()),
-      m_prompt(prompt) {
+                                               Str prompt, QWidget* parent, TransferRunner* runner)
+    : QDialog(parent), m_document(document), m_gateway(std::move(gateway)),
+      m_ownRunner(runner ? nullptr : std::make_unique<TransferRunner>(document.prompter())),
+      m_runner(runner ? *runner : *m_ownRunner), m_prompt(prompt) {
     setWindowTitle(qtr(action));
     m_status = new QLabel(qtr(prompt), this);
     m_status->setWordWrap(true);
@@ -40,18 +42,46 @@ EthernetTransferDialog::EthernetTransferDialog(Document& document, ethernet::Gat
     // The job sees the request between its waits and ends with a Cancelled result.
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_cancel->setEnabled(false);
-        m_runner.cancel();
+        if (m_ticket)
+            m_ticket->cancel();
     });
-    connect(&m_runner, &TransferRunner::finished, this, &EthernetTransferDialog::afterRun);
 }
 
-EthernetTransferDialog::~EthernetTransferDialog() { m_runner.stop(); }
+EthernetTransferDialog::~EthernetTransferDialog() { letGo(); }
+
+void EthernetTransferDialog::letGo() {
+    if (m_ticket)
+        m_ticket->abandon();
+    m_runner.post([](TransferContext& context) { context.connection.reset(); });
+}
+
+EthernetLink EthernetTransferDialog::linkFor(TransferContext& context, const ethernet::GatewayEndpoint& gateway) {
+    // The cancel check goes with the job; a connection kept for a later job is given that job's.
+    if (auto* kept = dynamic_cast<TcpStreamSocket*>(context.connection.get()))
+        kept->setCancelCheck([&context] { return context.progress.isCancelled(); });
+    return {gateway,
+            [&context] {
+                auto socket = std::make_unique<TcpStreamSocket>();
+                socket->setCancelCheck([&context] { return context.progress.isCancelled(); });
+                return socket;
+            },
+            context.clock};
+}
 
 QString EthernetTransferDialog::statusText() const { return m_status->text(); }
 
 bool EthernetTransferDialog::run(TransferJob job, Str busyText) {
-    if (!m_runner.start(std::move(job)))
+    if (isBusy())
         return false;
+    m_ticket = m_runner.start(
+        [job = std::move(job)](TransferContext& context) {
+            const Status result = job(context);
+            // What the job keeps open must not ask a context that ends here.
+            if (auto* kept = dynamic_cast<TcpStreamSocket*>(context.connection.get()))
+                kept->setCancelCheck({});
+            return result;
+        },
+        this, {.done = [this](const Status& result) { afterRun(result); }});
     m_action->setEnabled(false);
     setStatusText(aboutGateway(busyText));
     m_busy->show();
@@ -71,19 +101,13 @@ void EthernetTransferDialog::setStatusText(const QString& text) { m_status->setT
 
 QString EthernetTransferDialog::aboutGateway(Str text) const { return qformat(text, {m_gateway.address}); }
 
-void EthernetTransferDialog::showFailure(const Status& status, Str cancelled) {
-    if (status)
-        return;
-    if (status.kind() == ErrorKind::Cancelled) {
+void EthernetTransferDialog::showFailure(const Error& error, Str cancelled) {
+    if (error.kind == ErrorKind::Cancelled)
         setStatus(cancelled);
-        return;
-    }
-    if (status.message().empty()) {
+    else if (error.kind == ErrorKind::Unannounced)
         setStatus(m_prompt);
-        return;
-    }
-    setStatusText(QString::fromStdString(status.message()));
-    m_document.prompter().messageWithDetail(status.message(), status.detail());
+    else
+        setStatusText(QString::fromStdString(error.message));
 }
 
 }  // namespace veltrane

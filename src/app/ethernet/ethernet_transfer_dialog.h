@@ -1,10 +1,11 @@
 #pragma once
-// What the Ethernet "Download" and "Upload" dialogs share: the status line, the action button and
-// "Exit", and the runner whose one worker does their TCP work. The runner is stopped before the
-// dialog goes, so the worker never outlives what it reports to.
+// What the Ethernet "Download" and "Upload" dialogs share: the status line, the action button,
+// Cancel and "Exit", and the jobs they give the link session's worker. A dialog that goes lets go of
+// its job at once; the job finishes on the worker and reports nothing here.
 
 #include "core/document/document.h"
 #include "core/link/ethernet/ethernet_transfer.h"
+#include "core/transfer/ethernet_transfers.h"
 #include "link/transfer_runner.h"
 
 #include <QDialog>
@@ -29,15 +30,16 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QProgressBar* busyIndicator() const { return m_busy; }
     QString statusText() const;
-    bool isBusy() const { return m_runner.isRunning(); }
+    bool isBusy() const { return m_ticket && m_ticket->isRunning(); }
 
 signals:
     void transferFinished();
 
 protected:
     // `action` names the dialog and its button; `prompt` is the first status line.
+    // `runner` is the link session's worker; without one the dialog has its own.
     EthernetTransferDialog(Document& document, ethernet::GatewayEndpoint gateway, Str action, Str prompt,
-                           QWidget* parent);
+                           QWidget* parent, TransferRunner* runner);
 
     // The action button's press.
     virtual void start() = 0;
@@ -50,13 +52,20 @@ protected:
     void setStatusText(const QString& text);
     // The gateway's address in a status text.
     QString aboutGateway(Str text) const;
-    // Shows a failed exchange's message in a box and in the status line; some failures are silent
-    // (an empty message), and a cancelled job shows nothing but `cancelled` in the status line.
-    void showFailure(const Status& status, Str cancelled);
+    // Puts a failure in the status line (the use-case has shown its box): a cancelled job shows
+    // `cancelled`, a failure without a message the first prompt again.
+    void showFailure(const Error& error, Str cancelled);
+    // The link of one job, made on the worker from a copy of the gateway (never from the dialog,
+    // which may be gone): its sockets give up as soon as the job is cancelled.
+    static EthernetLink linkFor(TransferContext& context, const ethernet::GatewayEndpoint& gateway);
+    // Lets go of a running job and closes what the worker keeps open for this dialog.
+    void letGo();
 
     Document& m_document;
     const ethernet::GatewayEndpoint m_gateway;
-    TransferRunner m_runner;
+    std::unique_ptr<TransferRunner> m_ownRunner;
+    TransferRunner& m_runner;
+    std::shared_ptr<TransferTicket> m_ticket;
 
 private:
     void afterRun(const Status& status);

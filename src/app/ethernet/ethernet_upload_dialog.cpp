@@ -2,7 +2,6 @@
 
 #include "app/common/qt_text.h"
 #include "core/transfer/upload_adoption.h"
-#include "link/tcp_stream_socket.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -10,8 +9,10 @@
 
 namespace veltrane {
 
-EthernetUploadDialog::EthernetUploadDialog(Document& document, ethernet::GatewayEndpoint gateway, QWidget* parent)
-    : EthernetTransferDialog(document, std::move(gateway), Str::EthUploadTitle, Str::EthUploadPrompt, parent) {
+EthernetUploadDialog::EthernetUploadDialog(Document& document, ethernet::GatewayEndpoint gateway, QWidget* parent,
+                                           TransferRunner* runner)
+    : EthernetTransferDialog(document, std::move(gateway), Str::EthUploadTitle, Str::EthUploadPrompt, parent,
+                             runner) {
     m_note = new QLabel(this);
     m_note->setWordWrap(true);
     m_note->hide();
@@ -27,16 +28,12 @@ void EthernetUploadDialog::start() {
     if (m_replaceCheck && !m_replaceCheck())
         return;
     m_note->hide();
-    auto image = std::make_shared<ethernet::ConfigurationImage>();
+    auto image = std::make_shared<std::optional<Result<ethernet::ConfigurationImage>>>();
     m_image = image;
     run(
         [gateway = m_gateway, image](TransferContext& context) -> Status {
-            TcpStreamSocket socket;
-            socket.setCancelCheck([&context] { return context.progress.isCancelled(); });
-            auto read = ethernet::uploadImage(socket, gateway, context.clock);
-            if (!read)
-                return read.error();
-            *image = *read;
+            EthernetLink link = linkFor(context, gateway);
+            *image = runEthernetUpload(link, context.prompter);
             return {};
         },
         Str::EthBusyUpload);
@@ -44,13 +41,15 @@ void EthernetUploadDialog::start() {
 
 void EthernetUploadDialog::onFinished(const Status& status) {
     uploadButton()->setEnabled(true);
-    if (status) {
-        adoptEthernetUpload(m_document, *m_image, m_gateway.address);
+    const auto& read = *m_image;
+    if (status && read && *read) {
+        adoptEthernetUpload(m_document, **read, m_gateway.address);
         setStatus(Str::SerialUploadSuccess);
         m_note->setText(toQString(ethernetUploadNotCarried()));
         m_note->show();
     } else {
-        showFailure(status, Str::EthUploadCancelled);
+        showFailure(!status ? status.error() : read ? read->error() : makeError(ErrorKind::Cancelled, {}),
+                    Str::EthUploadCancelled);
     }
     emit transferFinished();
 }

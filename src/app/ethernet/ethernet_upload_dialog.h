@@ -6,13 +6,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace veltrane {
 
 class EthernetUploadDialog : public EthernetTransferDialog {
     Q_OBJECT
 public:
-    EthernetUploadDialog(Document& document, ethernet::GatewayEndpoint gateway, QWidget* parent = nullptr);
+    EthernetUploadDialog(Document& document, ethernet::GatewayEndpoint gateway, QWidget* parent = nullptr,
+                         TransferRunner* runner = nullptr);
 
     QPushButton* uploadButton() const { return actionButton(); }
     // Asked before an upload may replace the project (the save question); false keeps it.
@@ -24,7 +26,7 @@ private:
     void start() override;
     void onFinished(const Status& status) override;
 
-    std::shared_ptr<ethernet::ConfigurationImage> m_image;
+    std::shared_ptr<std::optional<Result<ethernet::ConfigurationImage>>> m_image;
     std::function<bool()> m_replaceCheck;
     QLabel* m_note = nullptr;
 };

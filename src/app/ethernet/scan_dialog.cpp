@@ -15,9 +15,12 @@
 namespace veltrane {
 
 ScanDialog::ScanDialog(ethernet::GatewaySelection& selection, ethernet::EthernetEndpoints endpoints,
-                       std::vector<std::string> localAddresses, Prompter& prompter, QWidget* parent)
+                       std::vector<std::string> localAddresses, Prompter& prompter, QWidget* parent,
+                       TransferRunner* runner)
     : QDialog(parent), m_selection(selection), m_prompter(prompter), m_endpoints(std::move(endpoints)),
-      m_localAddresses(std::move(localAddresses)), m_runner(prompter) {
+      m_localAddresses(std::move(localAddresses)),
+      m_ownRunner(runner ? nullptr : std::make_unique<TransferRunner>(prompter)),
+      m_runner(runner ? *runner : *m_ownRunner) {
     setWindowTitle(qtr(Str::EthScanTitle));
     m_group = new QGroupBox(qtr(Str::EthScanning), this);
     m_list = new QTableWidget(0, 6, m_group);
@@ -56,19 +59,19 @@ ScanDialog::ScanDialog(ethernet::GatewaySelection& selection, ethernet::Ethernet
     connect(m_logIn, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_list, &QTableWidget::cellClicked, this, [this](int row, int) { onRowClicked(row); });
-    connect(&m_runner, &TransferRunner::progressChanged, this, [this](int done, int) { m_progress->setValue(done); });
-    connect(&m_runner, &TransferRunner::textChanged, m_group, &QGroupBox::setTitle);
-    connect(&m_runner, &TransferRunner::finished, this, &ScanDialog::onFinished);
     startScan(false);
 }
 
-// The worker reports to this dialog: it ends before anything here goes.
-ScanDialog::~ScanDialog() { m_runner.stop(); }
+// A scan still running is cancelled and reports nothing here any more.
+ScanDialog::~ScanDialog() {
+    if (m_ticket)
+        m_ticket->abandon();
+}
 
 QString ScanDialog::statusText() const { return m_group->title(); }
 
 void ScanDialog::refresh() {
-    if (m_runner.isRunning())
+    if (isScanning())
         return;
     m_group->setTitle(qtr(Str::EthScanning));
     m_list->setRowCount(0);
@@ -95,12 +98,17 @@ void ScanDialog::startScan(bool refreshing) {
     }
     auto result = std::make_shared<ethernet::ScanResult>();
     m_result = result;
-    m_runner.start([request, result](TransferContext& context) -> Status {
-        // The sockets are made here, on the worker that uses them.
-        *result = ethernet::runScan(request, [] { return std::make_unique<UdpDatagramSocket>(); }, context.clock,
-                                    context.progress);
-        return {};
-    });
+    m_ticket = m_runner.start(
+        [request, result](TransferContext& context) -> Status {
+            // The sockets are made here, on the worker that uses them.
+            *result = ethernet::runScan(request, [] { return std::make_unique<UdpDatagramSocket>(); }, context.clock,
+                                        context.progress);
+            return {};
+        },
+        this,
+        {.done = [this](const Status& status) { onFinished(status); },
+         .text = [this](const QString& text) { m_group->setTitle(text); },
+         .progress = [this](int done, int) { m_progress->setValue(done); }});
 }
 
 void ScanDialog::onFinished(const Status&) {

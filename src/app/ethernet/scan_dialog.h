@@ -23,11 +23,12 @@ class ScanDialog : public QDialog {
 public:
     // localAddresses: empty for the host's own.
     ScanDialog(ethernet::GatewaySelection& selection, ethernet::EthernetEndpoints endpoints,
-               std::vector<std::string> localAddresses, Prompter& prompter, QWidget* parent = nullptr);
+               std::vector<std::string> localAddresses, Prompter& prompter, QWidget* parent = nullptr,
+               TransferRunner* runner = nullptr);
     ~ScanDialog() override;
 
     void refresh();
-    bool isScanning() const { return m_runner.isRunning(); }
+    bool isScanning() const { return m_ticket && m_ticket->isRunning(); }
     QTableWidget* list() const { return m_list; }
     QPushButton* logInButton() const { return m_logIn; }
     QPushButton* refreshButton() const { return m_refresh; }
@@ -46,7 +47,9 @@ private:
     Prompter& m_prompter;
     ethernet::EthernetEndpoints m_endpoints;
     std::vector<std::string> m_localAddresses;
-    TransferRunner m_runner;
+    std::unique_ptr<TransferRunner> m_ownRunner;
+    TransferRunner& m_runner;
+    std::shared_ptr<TransferTicket> m_ticket;
     std::shared_ptr<ethernet::ScanResult> m_result;
     bool m_refreshing = false;
     QGroupBox* m_group;

@@ -11,48 +11,58 @@
 #include <utility>
 
 #include "app/common/qt_text.h"
-#include "app/common/verify_after_download.h"
-#include "core/compare/gateway_comparison.h"
+#include "app/transfer/verify_after_download.h"
 #include "core/link/serial/serial_download.h"
 #include "core/link/serial/serial_transfer.h"
 #include "core/link/serial/serial_upload.h"
 #include "core/model/project_kind.h"
 #include "core/strings/strings.h"
-#include "core/transfer/download_checks.h"
 #include "core/transfer/upload_adoption.h"
 #include "link/gateway_port.h"
 
 namespace veltrane {
 
 namespace {
-// Forwards a worker's reports to the dialog on the UI thread; dropped if the dialog is gone.
+// Forwards a worker's reports to the dialog on the UI thread while the dialog wants them.
 class QueuedObserver : public serial::SerialTransferObserver {
 public:
-    QueuedObserver(SerialTransferDialog* dialog, std::function<void(int)> captions,
-                   std::function<void(std::vector<int>)> done, Prompter& prompter)
-        : m_dialog(dialog), m_captions(std::move(captions)), m_done(std::move(done)), m_prompter(prompter) {}
+    QueuedObserver(TransferContext& context, std::function<void(int)> captions,
+                   std::function<void(std::vector<int>)> done)
+        : m_context(context), m_captions(std::move(captions)), m_done(std::move(done)) {}
     void deviceReported(int code) override {
-        QMetaObject::invokeMethod(m_dialog, [f = m_captions, code] { f(code); }, Qt::QueuedConnection);
+        m_context.toDialog([f = m_captions, code] { f(code); });
     }
     void linesDone(const std::vector<int>& lines) override {
-        QMetaObject::invokeMethod(m_dialog, [f = m_done, lines] { f(lines); }, Qt::QueuedConnection);
+        m_context.toDialog([f = m_done, lines] { f(lines); });
     }
     // The transfer waits for OK, as it does for every message.
-    void notice(const Error& message) override { m_prompter.message(message.message); }
+    void notice(const Error& message) override { m_context.prompter.message(message.message); }
 
 private:
-    SerialTransferDialog* m_dialog;
+    TransferContext& m_context;
     std::function<void(int)> m_captions;
     std::function<void(std::vector<int>)> m_done;
-    Prompter& m_prompter;
 };
+
+// The port the dialog keeps open, opened on the worker when it is not open yet.
+Status ensurePortOpen(TransferContext& context, const std::string& device, const SerialLineSettings& settings) {
+    if (context.port)
+        return {};
+    auto port = std::make_unique<SerialPortStream>();
+    if (auto opened = openGatewayPort(*port, device, settings); !opened)
+        return opened;
+    context.port = std::move(port);
+    return {};
+}
 }  // namespace
 
-SerialTransferDialog::SerialTransferDialog(Kind kind, Document& document, LinkSession& session, QWidget* parent)
-    : QDialog(parent), m_kind(kind), m_document(document), m_session(session), m_runner(document.prompter()) {
+SerialTransferDialog::SerialTransferDialog(Kind kind, Document& document, LinkSession& session, QWidget* parent,
+                                           TransferRunner* runner)
+    : QDialog(parent), m_kind(kind), m_document(document), m_session(session),
+      m_ownRunner(runner ? nullptr : std::make_unique<TransferRunner>(document.prompter())),
+      m_runner(runner ? *runner : *m_ownRunner) {
     const bool download = kind == Kind::Download;
     setWindowTitle(qtr(download ? Str::DownloadDialogTitle : Str::UploadDialogTitle));
-    connect(&m_runner, &TransferRunner::finished, this, &SerialTransferDialog::onFinished);
 
     m_portLine = new QLabel(this);
     m_title = new QLabel(this);
@@ -96,7 +106,37 @@ SerialTransferDialog::SerialTransferDialog(Kind kind, Document& document, LinkSe
 
     showPortLine();
     if (download)
-        m_ready = serialDownloadMayOpen(m_document.project(), m_document.state(), m_document.prompter());
+        m_ready = serialDownloadMayOpen(m_document);
+    if (m_ready)
+        openPort();
+}
+
+void SerialTransferDialog::run(TransferJob job, std::function<void(const Status&)> done) {
+    m_go->setEnabled(false);
+    m_ticket = m_runner.start(std::move(job), this, {.done = [this, done = std::move(done)](const Status& result) {
+                                                        m_go->setEnabled(true);
+                                                        done(result);
+                                                    }});
+}
+
+void SerialTransferDialog::openPort() {
+    const std::optional<std::string> device = m_session.serialPort.deviceToOpen();
+    if (!device)
+        return;  // "Download" says so
+    m_portName = *device;
+    run([device = *device, settings = m_session.serialPort.lineSettings()](TransferContext& context) {
+            return ensurePortOpen(context, device, settings);
+        },
+        [this](const Status& opened) {
+            if (!opened) {
+                m_second->setText(toQString(opened.message()));
+                showFailure(opened);
+            }
+        });
+}
+
+void SerialTransferDialog::closePort() {
+    m_runner.post([](TransferContext& context) { context.port.reset(); });
 }
 
 void SerialTransferDialog::showPortLine() {
@@ -119,8 +159,12 @@ void SerialTransferDialog::showPortLine() {
 
 QString SerialTransferDialog::portLine() const { return m_portLine->text(); }
 
-// The worker reports to this dialog: it ends before anything here goes.
-SerialTransferDialog::~SerialTransferDialog() { m_runner.stop(); }
+// The worker may still be on a transfer: it is cancelled and reports nothing here any more.
+SerialTransferDialog::~SerialTransferDialog() {
+    if (m_ticket)
+        m_ticket->abandon();
+    closePort();
+}
 
 QString SerialTransferDialog::secondLine() const { return m_second->text(); }
 QString SerialTransferDialog::uploadNote() const { return m_note->isHidden() ? QString() : m_note->text(); }
@@ -128,14 +172,11 @@ QString SerialTransferDialog::uploadNote() const { return m_note->isHidden() ? Q
 void SerialTransferDialog::start() { startTransfer(true); }
 
 void SerialTransferDialog::startTransfer(bool askBeforeReplace) {
-    if (m_runner.isRunning())
+    if (isRunning())
         return;
     const bool download = m_kind == Kind::Download;
     Prompter& prompter = m_document.prompter();
     if (!download && askBeforeReplace && m_replaceCheck && !m_replaceCheck())
-        return;
-    if (download &&
-        !prepareSerialDownload(m_document.project(), m_document.state(), prompter, m_session.conflicts))
         return;
     showPortLine();  // the choice may have changed since the dialog opened
     const std::optional<std::string> device = m_session.serialPort.deviceToOpen();
@@ -149,37 +190,61 @@ void SerialTransferDialog::startTransfer(bool askBeforeReplace) {
     }
     m_title->setText(qtr(download ? Str::SerialDownloadingTitle : Str::SerialUploadingTitle));
     m_second->setText(qtr(Str::SerialPleaseWait));
-    if (download)
-        m_sequence = std::make_shared<serial::SerialDownload>(m_document.project(), m_document.state());
-    else
-        m_sequence = std::make_shared<serial::SerialUpload>(
-            m_document.state(), std::exchange(m_uploadBase, serial::SerialUpload::Base::OpenProject));
     m_note->hide();
-    m_readBack = download && m_verify->isChecked() ? std::make_shared<serial::SerialUpload>(m_document.state())
-                                                   : nullptr;
-    m_go->setEnabled(false);
+    if (*device != m_portName)
+        closePort();  // another port was chosen since the dialog opened it
     m_portName = *device;
 
-    auto sequence = m_sequence;
-    auto readBack = m_readBack;
-    const SerialLineSettings settings = m_session.serialPort.lineSettings();
     auto captions = [this](int code) { showCaptions(code); };
     auto done = [this](std::vector<int> lines) { markDone(lines); };
-    m_runner.start([sequence, readBack, device = *device, settings, captions, done,
-                    this](TransferContext& context) -> Status {
-        // The port is made, used and closed on this worker thread.
-        SerialPortStream port;
-        if (auto opened = openGatewayPort(port, device, settings); !opened)
-            return opened;
-        QueuedObserver observer(this, captions, done, context.prompter);
-        const auto cancelled = [&context] { return context.progress.isCancelled(); };
-        const auto result = serial::runSerialTransfer(*sequence, port, context.clock, observer, cancelled);
-        if (!result.status || !readBack || !sequence->finished())
-            return result.status;
-        // Read back over the same line; its progress is not shown over the download's lines.
-        serial::SerialTransferObserver quiet;
-        return serial::runSerialTransfer(*readBack, port, context.clock, quiet, cancelled).status;
-    });
+    const SerialLineSettings settings = m_session.serialPort.lineSettings();
+    if (download) {
+        auto outcome = std::make_shared<DownloadOutcome>();
+        auto conflicts = std::make_shared<MappingConflictState>(m_session.conflicts);
+        run([project = m_document.project(), state = m_document.state(), verify = m_verify->isChecked(),
+             device = *device, settings, captions, done, outcome, conflicts](TransferContext& context) -> Status {
+                if (auto opened = ensurePortOpen(context, device, settings); !opened)
+                    return opened;
+                QueuedObserver progress(context, captions, done);
+                // The read-back's progress is not shown over the download's lines.
+                serial::SerialTransferObserver quiet;
+                SerialLink link{*context.port, context.clock, [&context] { return context.progress.isCancelled(); }};
+                *outcome = runSerialDownload(project, state, verify, link, progress, quiet, context.prompter, *conflicts);
+                if (outcome->closePort)
+                    context.port.reset();
+                return {};
+            },
+            [this, outcome, conflicts](const Status& opened) {
+                m_session.conflicts = *conflicts;
+                if (!opened) {
+                    showFailure(opened);
+                    emit transferEnded(false);
+                    return;
+                }
+                onDownloaded(*outcome);
+            });
+        return;
+    }
+    auto outcome = std::make_shared<SerialUploadOutcome>();
+    run([state = m_document.state(), base = std::exchange(m_uploadBase, serial::SerialUpload::Base::OpenProject),
+         device = *device, settings, captions, done, outcome](TransferContext& context) -> Status {
+            if (auto opened = ensurePortOpen(context, device, settings); !opened)
+                return opened;
+            QueuedObserver progress(context, captions, done);
+            SerialLink link{*context.port, context.clock, [&context] { return context.progress.isCancelled(); }};
+            *outcome = runSerialUpload(state, base, link, progress, context.prompter, true);
+            if (outcome->closePort)
+                context.port.reset();
+            return {};
+        },
+        [this, outcome](const Status& opened) {
+            if (!opened) {
+                showFailure(opened);
+                emit transferEnded(false);
+                return;
+            }
+            onUploaded(*outcome);
+        });
 }
 
 void SerialTransferDialog::showCaptions(int deviceCode) {
@@ -198,47 +263,61 @@ void SerialTransferDialog::markDone(const std::vector<int>& lines) {
             m_icons[static_cast<std::size_t>(line)]->show();
 }
 
-void SerialTransferDialog::onFinished(const Status& result) {
-    m_go->setEnabled(true);
-    const bool succeeded = result.ok() && m_sequence && m_sequence->finished();
-    if (succeeded) {
-        if (m_kind == Kind::Upload) {
-            adoptSerialUpload(m_document, static_cast<const serial::SerialUpload&>(*m_sequence), m_portName);
-            m_note->setText(toQString(serialUploadNotCarried()));
-            m_note->show();
-        } else {
-            m_document.editor().expandAll();
-            if (m_readBack && m_readBack->finished())
-                reportReadBack(compareWithSerialGateway(m_document.project(), m_document.state(), *m_readBack),
-                               m_document.prompter());
-        }
-        m_title->clear();
-        m_second->setText(qtr(m_kind == Kind::Download ? Str::SerialDownloadSuccess : Str::SerialUploadSuccess));
-    } else if (!result.ok()) {
-        // "Please wait ..." gives way to what stopped the transfer.
-        const bool shown = result.kind() != ErrorKind::Cancelled && !result.message().empty();
-        m_second->setText(result.kind() == ErrorKind::Cancelled ? qtr(Str::TransferCancelled)
-                                                                : toQString(result.message()));
-        if (offerGatewayTypeUpload(result))
-            return;
-        if (shown)
-            m_document.prompter().messageWithDetail(result.message(), result.detail());
+void SerialTransferDialog::onDownloaded(const DownloadOutcome& outcome) {
+    keepDownloadedRecords(m_document, outcome);
+    if (!outcome.accepted()) {
+        // "Please wait ..." gives way to what stopped the transfer; the use-case showed its box.
+        if (outcome.error)
+            m_second->setText(outcome.error->kind == ErrorKind::Cancelled ? qtr(Str::TransferCancelled)
+                                                                         : toQString(outcome.error->message));
+        emit transferEnded(false);
+        return;
     }
-    emit transferEnded(succeeded);
+    m_document.editor().expandAll();
+    m_title->clear();
+    const std::string ending = downloadEnding(outcome);
+    m_second->setText(toQString(ending));
+    if (!outcome.checkPassed())
+        m_document.prompter().messageWithDetail(ending, downloadEndingDetail(outcome));
+    emit transferEnded(true);
+}
+
+void SerialTransferDialog::onUploaded(const SerialUploadOutcome& outcome) {
+    if (outcome.finished()) {
+        adoptSerialUpload(m_document, *outcome.upload, m_portName);
+        m_note->setText(toQString(serialUploadNotCarried()));
+        m_note->show();
+        m_title->clear();
+        m_second->setText(qtr(Str::SerialUploadSuccess));
+        emit transferEnded(true);
+        return;
+    }
+    m_second->setText(outcome.status.kind() == ErrorKind::Cancelled ? qtr(Str::TransferCancelled)
+                                                                    : toQString(outcome.status.message()));
+    if (offerGatewayTypeUpload(outcome))
+        return;
+    emit transferEnded(false);
+}
+
+// A failure before the use-case ran (the port would not open); the use-case shows its own.
+void SerialTransferDialog::showFailure(const Status& result) {
+    if (result)
+        return;
+    m_second->setText(result.kind() == ErrorKind::Cancelled ? qtr(Str::TransferCancelled)
+                                                            : toQString(result.message()));
+    if (isAnnounced(result.error()))
+        m_document.prompter().messageWithDetail(result.message(), result.detail());
 }
 
 // A gateway of another serial type than the project's: rather than only refusing, offer to read it
 // into a new project of its own type. True when the question was asked (and answered).
-bool SerialTransferDialog::offerGatewayTypeUpload(const Status& result) {
-    if (m_kind != Kind::Upload || result.ok() || result.kind() != ErrorKind::DeviceMismatch || !m_sequence)
-        return false;
-    const std::optional<std::int32_t> gatewayType = serialDeviceTypeOfCode(m_sequence->deviceCode());
-    if (!gatewayType)
+bool SerialTransferDialog::offerGatewayTypeUpload(const SerialUploadOutcome& outcome) {
+    if (!outcome.gatewayType)
         return false;
     const std::string detail = format(Str::UlMismatchOffer, {deviceTypeDescription(m_document.state().DeviceType),
-                                                             deviceTypeDescription(*gatewayType)});
+                                                             deviceTypeDescription(*outcome.gatewayType)});
     emit transferEnded(false);
-    if (m_document.prompter().askWithDetail(result.message(), detail, Buttons::OkCancel) == Answer::Ok) {
+    if (m_document.prompter().askWithDetail(outcome.status.message(), detail, Buttons::OkCancel) == Answer::Ok) {
         // The save question was asked when Upload was pressed; the project has not changed since.
         m_uploadBase = serial::SerialUpload::Base::GatewayType;
         startTransfer(false);
@@ -247,8 +326,11 @@ bool SerialTransferDialog::offerGatewayTypeUpload(const Status& result) {
 }
 
 void SerialTransferDialog::reject() {
-    // Stops the transfer between exchanges and waits for the worker, which closes the port.
-    m_runner.stop();
+    // Lets go at once: a running transfer is cancelled and finishes on the worker, which then
+    // closes the port.
+    if (m_ticket)
+        m_ticket->abandon();
+    closePort();
     QDialog::reject();
 }
 

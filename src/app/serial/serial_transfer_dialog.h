@@ -1,7 +1,8 @@
 #pragma once
 // "Download Configuration" and "Upload Configuration" for serial gateways: progress lines with their
-// icons, the transfer on a worker thread, its messages. Only the UI thread changes the project:
-// an upload is adopted once every exchange has succeeded.
+// icons and the ending of the transfer use-case, which runs on the link session's worker over the
+// port the dialog opened. Only the UI thread changes the project: an upload is adopted once every
+// exchange has succeeded.
 
 #include <QDialog>
 #include <array>
@@ -12,6 +13,7 @@
 #include "core/link/serial/serial_sequence.h"
 #include "core/link/serial/serial_upload.h"
 #include "core/transfer/link_session.h"
+#include "core/transfer/serial_transfers.h"
 #include "link/transfer_runner.h"
 
 class QCheckBox;
@@ -26,15 +28,18 @@ class SerialTransferDialog : public QDialog {
 public:
     enum class Kind { Download, Upload };
 
-    // A download checks the project first; ready() tells whether it may open.
-    SerialTransferDialog(Kind kind, Document& document, LinkSession& session, QWidget* parent = nullptr);
+    // A download checks the project first; ready() tells whether it may open. A dialog that may
+    // open opens the chosen port at once and keeps it until "Exit". `runner` is the link session's
+    // worker; without one the dialog has its own.
+    SerialTransferDialog(Kind kind, Document& document, LinkSession& session, QWidget* parent = nullptr,
+                         TransferRunner* runner = nullptr);
     ~SerialTransferDialog() override;
 
     // False when the dialog refused to open (an incomplete project); the message was shown.
     bool ready() const { return m_ready; }
     // Presses "Download" / "Upload".
     void start();
-    bool isRunning() const { return m_runner.isRunning(); }
+    bool isRunning() const { return m_ticket && m_ticket->isRunning(); }
     QString secondLine() const;
     // Asked before an upload may replace the project (the save question); false keeps it.
     void setReplaceCheck(std::function<bool()> check) { m_replaceCheck = std::move(check); }
@@ -54,18 +59,25 @@ protected:
 
 private:
     void showPortLine();
+    void openPort();
     void showCaptions(int deviceCode);
     void markDone(const std::vector<int>& lines);
-    void onFinished(const Status& result);
     void startTransfer(bool askBeforeReplace);
-    bool offerGatewayTypeUpload(const Status& result);
+    void onDownloaded(const DownloadOutcome& outcome);
+    void onUploaded(const SerialUploadOutcome& outcome);
+    void showFailure(const Status& result);
+    bool offerGatewayTypeUpload(const SerialUploadOutcome& outcome);
+    // A job on the worker that reports here; a running one is cancelled and dropped when the dialog goes.
+    void run(TransferJob job, std::function<void(const Status&)> done);
+    void closePort();
 
     Kind m_kind;
     Document& m_document;
     LinkSession& m_session;
     bool m_ready = true;
-    TransferRunner m_runner;
-    std::shared_ptr<serial::SerialSequence> m_sequence;
+    std::unique_ptr<TransferRunner> m_ownRunner;
+    TransferRunner& m_runner;
+    std::shared_ptr<TransferTicket> m_ticket;
     QLabel* m_portLine = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_second = nullptr;
@@ -77,8 +89,6 @@ private:
     std::function<bool()> m_replaceCheck;
     serial::SerialUpload::Base m_uploadBase = serial::SerialUpload::Base::OpenProject;
     QCheckBox* m_verify = nullptr;
-    // The read-back after a download with verification; null without.
-    std::shared_ptr<serial::SerialUpload> m_readBack;
 };
 
 }  // namespace veltrane

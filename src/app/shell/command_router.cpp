@@ -1,4 +1,6 @@
 #include "app/shell/command_router.h"
+
+#include <QDialog>
 #include "core/strings/strings.h"
 
 #include "app/common/qt_text.h"
@@ -11,8 +13,13 @@
 
 namespace veltrane {
 
+CommandRouter::~CommandRouter() {
+    if (m_context.window)
+        qDeleteAll(m_context.window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly));
+}
+
 CommandRouter::CommandRouter(Context context, QObject* parent)
-    : QObject(parent), m_context(std::move(context)) {
+    : QObject(parent), m_context(std::move(context)), m_transfers(m_context.document.prompter()) {
     m_events = new DocumentEvents(m_context.document, this);
     // Anything that changes the project, the tree's selection or the grid can change what is
     // enabled; each tells us at once.

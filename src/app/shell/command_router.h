@@ -14,6 +14,7 @@
 #include "core/interaction/file_chooser.h"
 #include "core/transfer/ethernet_entry.h"
 #include "core/transfer/link_session.h"
+#include "link/transfer_runner.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -76,6 +77,8 @@ public:
     };
 
     explicit CommandRouter(Context context, QObject* parent = nullptr);
+    // Dialogs still open go first: they hold the link session and its worker.
+    ~CommandRouter() override;
 
     QAction* action(CommandId id) const;
     // Every command, menu by menu in menu order.
@@ -162,6 +165,9 @@ private:
     // The serial port choice, the gateway selection and the conflict verdict: they last for the
     // run, except what a new or opened project resets (LinkSession::projectReplaced).
     LinkSession m_session;
+    // The link session's one worker: every transfer, compare and scan dialog runs its jobs there,
+    // so a dialog closed mid-exchange returns at once and its job ends on its own.
+    TransferRunner m_transfers;
     std::unique_ptr<FileChooser> m_debugFiles;  // "Save Content"'s save dialog
     std::unique_ptr<Prompter> m_debugPrompter;  // the debug window's own message boxes
     std::map<CommandId, QAction*> m_actions;

@@ -54,6 +54,11 @@ Answer QtPrompter::askIn(const std::string& title, const std::string& text, cons
         add(Str::ButtonYes, QMessageBox::YesRole, Answer::Yes);
         fallback = add(Str::ButtonNo, QMessageBox::NoRole, Answer::No);
         break;
+    case Buttons::YesNoDefaultNo:
+        add(Str::ButtonYes, QMessageBox::YesRole, Answer::Yes);
+        fallback = add(Str::ButtonNo, QMessageBox::NoRole, Answer::No);
+        box.setDefaultButton(fallback);
+        break;
     case Buttons::YesNoCancel:
         add(Str::ButtonYes, QMessageBox::YesRole, Answer::Yes);
         add(Str::ButtonNo, QMessageBox::NoRole, Answer::No);

@@ -73,7 +73,7 @@ void CommandRouter::withSerialPortChosen(std::function<void()> then) {
 void CommandRouter::scanThen(std::function<void()> loggedIn) {
     // Window-modal without a nested event loop: what follows the scan continues from its signal.
     auto* scan = new ScanDialog(m_session.gateway, endpointsFromEnvironment(), {}, m_context.document.prompter(),
-                                m_context.window);
+                                m_context.window, &m_transfers);
     scan->setAttribute(Qt::WA_DeleteOnClose);
     connect(scan, &QDialog::accepted, this, std::move(loggedIn));
     scan->open();
@@ -83,7 +83,7 @@ void CommandRouter::openSerialTransfer(bool download) {
     withSerialPortChosen([this, download] {
         auto* dialog = new SerialTransferDialog(
             download ? SerialTransferDialog::Kind::Download : SerialTransferDialog::Kind::Upload, m_context.document,
-            m_session, m_context.window);
+            m_session, m_context.window, &m_transfers);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setReplaceCheck([this] { return m_context.lifecycle.confirmDiscard(); });
         if (!dialog->ready()) {
@@ -124,7 +124,7 @@ void CommandRouter::onCompareGateway() {
                 return;
             open(CompareDialog::overEthernet(
                 document, {m_session.gateway.GatewayAddress, endpointsFromEnvironment().gatewayTcpPort},
-                m_context.window));
+                m_context.window, &m_transfers));
         });
         return;
     }
@@ -134,7 +134,8 @@ void CommandRouter::onCompareGateway() {
             document.prompter().message(veltrane::tr(Str::SerialNoPortChosen));
             return;
         }
-        open(CompareDialog::overSerial(document, *device, m_session.serialPort.lineSettings(), m_context.window));
+        open(CompareDialog::overSerial(document, *device, m_session.serialPort.lineSettings(), m_context.window,
+                                       &m_transfers));
     });
 }
 void CommandRouter::runEthernetTransfer(EthernetOperation operation) {
@@ -149,9 +150,9 @@ void CommandRouter::runEthernetTransfer(EthernetOperation operation) {
             if (!ethernetDownloadMayOpen(document.project(), document.state(), document.prompter(),
                                          m_session.conflicts))
                 return;
-            dialog = new EthernetDownloadDialog(document, gateway, m_context.window);
+            dialog = new EthernetDownloadDialog(document, gateway, m_context.window, &m_transfers);
         } else {
-            auto* upload = new EthernetUploadDialog(document, gateway, m_context.window);
+            auto* upload = new EthernetUploadDialog(document, gateway, m_context.window, &m_transfers);
             upload->setReplaceCheck([this] { return m_context.lifecycle.confirmDiscard(); });
             dialog = upload;
         }

@@ -4,7 +4,7 @@
 
 #include "cli/command_registry.h"
 #include "cli/ethernet/ethernet_commands.h"
-#include "cli/serial_commands.h"
+#include "cli/serial/serial_commands.h"
 #include "core/link/serial/serial_port_choice.h"
 
 #include <algorithm>

@@ -3,13 +3,12 @@
 
 #include "cli/cli_prompter.h"
 #include "cli/difference_printer.h"
-#include "core/compare/gateway_comparison.h"
 #include "core/document/document.h"
-#include "core/link/ethernet/ethernet_transfer.h"
 #include "core/model/file_io.h"
 #include "core/strings/strings.h"
 #include "core/transfer/download_checks.h"
 #include "core/transfer/ethernet_entry.h"
+#include "core/transfer/ethernet_transfers.h"
 #include "core/transfer/link_session.h"
 #include "core/transfer/upload_adoption.h"
 #include "link/ethernet/ethernet_environment.h"
@@ -19,11 +18,6 @@
 namespace veltrane::cli {
 
 namespace {
-
-void showFailure(const Error& error, Prompter& prompter) {
-    if (!error.message.empty())
-        prompter.messageWithDetail(error.message, error.detail);
-}
 
 ethernet::GatewayEndpoint gatewayOf(const ethernet::GatewaySelection& selection) {
     return {selection.GatewayAddress, endpointsFromEnvironment().gatewayTcpPort};
@@ -39,6 +33,14 @@ bool logInFor(const Document& document, const GatewayTarget& target, ethernet::G
     return logIn(target.to, target.broadcast, target.localAddresses, selection, out);
 }
 
+// The link of one command: fresh sockets on this thread, nobody to cancel them.
+struct CommandLink {
+    explicit CommandLink(const ethernet::GatewaySelection& selection)
+        : link{gatewayOf(selection), [] { return std::make_unique<TcpStreamSocket>(); }, clock} {}
+    SteadyClock clock;
+    EthernetLink link;
+};
+
 }  // namespace
 
 int runDownloadCommand(const DownloadOptions& options, std::ostream& out, std::ostream& err) {
@@ -50,43 +52,19 @@ int runDownloadCommand(const DownloadOptions& options, std::ostream& out, std::o
     if (!logInFor(document, options.gateway, session.gateway, out, err))
         return 1;
     if (!ethernetEntryAllowed(EthernetOperation::Download, session.gateway, document.state(), prompter) ||
-        !ethernetDownloadMayOpen(document.project(), document.state(), prompter, session.conflicts) ||
-        !prepareEthernetDownload(document.project(), prompter))
+        !ethernetDownloadMayOpen(document.project(), document.state(), prompter, session.conflicts))
         return 1;
-
-    TcpStreamSocket socket;
-    const auto image = ethernet::buildConfigurationImage(document.project(), document.state());
-    if (auto written = ethernet::downloadImage(socket, gatewayOf(session.gateway), image); !written) {
-        showFailure(written.error(), prompter);
-        return 1;
-    }
-    prompter.message(tr(Str::SerialDownloadSuccess));
-    int exitCode = 0;
-    if (options.verify) {
-        // Read back on a connection of its own: the download's stays open for the restart.
-        TcpStreamSocket readSocket;
-        SteadyClock clock;
-        const auto readBack = ethernet::uploadImage(readSocket, gatewayOf(session.gateway), clock);
-        if (!readBack) {
-            showFailure(readBack.error(), prompter);
-            socket.close();
-            return 1;
-        }
-        const auto differences = compareWithEthernetGateway(document.project(), document.state(), *readBack);
-        if (!differences.empty()) {
-            err << kReadBackDiffers << '\n';
-            printDifferences(differences, false, out);
-            exitCode = kWrittenButDifferent;
-        }
-    }
-    if (prompter.ask(tr(Str::EthRestartQuestion), Buttons::OkCancel) == Answer::Ok) {
-        if (ethernet::sendRestart(socket))
-            out << tr(Str::EthRestartSent) << '\n';
-    } else {
-        socket.close();
-    }
+    CommandLink link(session.gateway);
+    std::unique_ptr<StreamSocket> connection;
+    const DownloadOutcome download =
+        runEthernetDownload(document.project(), document.state(), options.verify, link.link, prompter, connection);
+    printDownloadEnding(download, out, err);
+    const RestartOutcome restart =
+        offerEthernetRestart(download, link.link, prompter, connection, RestartAfterFailedCheck::Withhold);
+    if (restart.end == RestartEnd::Sent)
+        out << tr(Str::EthRestartSent) << '\n';
     out.flush();
-    return exitCode;
+    return downloadExitCode(download, restart);
 }
 
 int runCompareCommand(const CompareOptions& options, std::ostream& out, std::ostream& err) {
@@ -99,18 +77,14 @@ int runCompareCommand(const CompareOptions& options, std::ostream& out, std::ost
     if (!logInFor(document, options.gateway, session.gateway, err, err) ||
         !ethernetEntryAllowed(EthernetOperation::Upload, session.gateway, document.state(), prompter))
         return kCompareTrouble;
-    TcpStreamSocket socket;
-    SteadyClock clock;
-    const auto image = ethernet::uploadImage(socket, gatewayOf(session.gateway), clock);
-    if (!image) {
-        showFailure(image.error(), prompter);
+    CommandLink link(session.gateway);
+    const auto differences = compareOverEthernet(document.project(), document.state(), link.link, prompter);
+    if (!differences)
         return kCompareTrouble;
-    }
-    const auto differences = compareWithEthernetGateway(document.project(), document.state(), *image);
-    printDifferences(differences, options.json, out);
+    printDifferences(*differences, options.json, out);
     if (!out.flush())
         return kCompareTrouble;
-    return differences.empty() ? 0 : 1;
+    return differences->empty() ? 0 : 1;
 }
 
 int runUploadCommand(const UploadOptions& options, std::ostream& out, std::ostream& err) {
@@ -131,14 +105,11 @@ int runUploadCommand(const UploadOptions& options, std::ostream& out, std::ostre
     if (!logInFor(document, options.gateway, session.gateway, out, err) ||
         !ethernetEntryAllowed(EthernetOperation::Upload, session.gateway, document.state(), prompter))
         return 1;
-    TcpStreamSocket socket;
-    SteadyClock clock;
-    auto image = ethernet::uploadImage(socket, gatewayOf(session.gateway), clock);
-    if (!image) {
-        showFailure(image.error(), prompter);
+    CommandLink link(session.gateway);
+    const auto image = runEthernetUpload(link.link, prompter);
+    if (!image)
         return 1;
-    }
-    adoptEthernetUpload(document, *image, gatewayOf(session.gateway).address);
+    adoptEthernetUpload(document, *image, link.link.gateway.address);
     if (!document.saveDocument(options.output))
         return 1;
     prompter.message(tr(Str::SerialUploadSuccess));

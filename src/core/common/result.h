@@ -21,6 +21,7 @@ enum class ErrorKind {
     Cancelled,       // the user stopped it while it ran; nothing more is shown
     DeviceMismatch,  // the gateway is of another kind than the project
     LineSettings,    // the serial port opened but refused its line settings
+    Unannounced,     // a failure the rules show no message for (a socket option, an unsent request)
 };
 
 struct Error {

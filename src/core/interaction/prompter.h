@@ -7,7 +7,13 @@
 
 namespace veltrane {
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Buttons {
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel,
+    YesNoDefaultNo,  // Yes and No with No the default: for a question whose Yes is a risk
+};
 enum class Answer { Ok, Cancel, Yes, No };
 
 class Prompter {
@@ -48,7 +54,7 @@ public:
         m_shown.push_back(text);
         if (m_next < m_answers.size())
             return m_answers[m_next++];
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+        return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Cancel;
     }
 
     void addAnswer(Answer answer) { m_answers.push_back(answer); }

@@ -2,6 +2,7 @@
 
 #include "core/mapping/byte_count_rules.h"
 #include "core/strings/strings.h"
+#include "core/transfer/download_checks.h"
 
 #include <algorithm>
 
@@ -30,6 +31,30 @@ void recountBytes(Project& project, int subnets, std::string (*rule)(const INSTR
 
 constexpr int kImageSubnets = 2;
 }  // namespace
+
+namespace {
+void keepRecords(Document& document, const Project& records) {
+    if (records == document.project())
+        return;
+    {
+        Editor::EditStep step(document.editor(), tr(Str::StepByteCounts));
+        document.project() = records;
+    }
+    document.editor().notifyProjectChanged(ProjectChange::Edited);
+}
+}  // namespace
+
+void keepDownloadedRecords(Document& document, const DownloadOutcome& outcome) {
+    if (outcome.records)
+        keepRecords(document, *outcome.records);
+}
+
+bool serialDownloadMayOpen(Document& document) {
+    Project checked = document.project();
+    const bool complete = serialDownloadMayOpen(checked, document.state(), document.prompter());
+    keepRecords(document, checked);
+    return complete;
+}
 
 void adoptSerialUpload(Document& document, const serial::SerialUpload& upload, std::string origin) {
     if (upload.base() == serial::SerialUpload::Base::GatewayType)

@@ -5,6 +5,7 @@
 #include "core/document/document.h"
 #include "core/link/ethernet/configuration_image.h"
 #include "core/link/serial/serial_upload.h"
+#include "core/transfer/transfer_outcome.h"
 
 #include <string>
 
@@ -20,6 +21,15 @@ void adoptSerialUpload(Document& document, const serial::SerialUpload& upload, s
 // Save asks for a name; `origin` is the gateway's address) and unmodified; the tree is built again,
 // expanded, and its first item selected.
 void adoptEthernetUpload(Document& document, const ethernet::ConfigurationImage& image, std::string origin);
+
+// The records a download left (the byte counts it recomputed) become the project's, as an undo
+// step of their own, so that the edits before them stay undoable. ProjectModified is not set: the
+// project file still holds what the user saved.
+void keepDownloadedRecords(Document& document, const DownloadOutcome& outcome);
+
+// The serial Download dialog's opening check on the open project: its recomputed byte counts are
+// kept the same way. False after its report and the refusal were shown.
+bool serialDownloadMayOpen(Document& document);
 
 // What a round trip over each link cannot carry, for the user to read after an upload.
 const std::string& serialUploadNotCarried();

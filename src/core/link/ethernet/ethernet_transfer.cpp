@@ -9,7 +9,7 @@ namespace veltrane::ethernet {
 namespace {
 
 Error fail(Str message) { return makeError(ErrorKind::Io, tr(message)); }
-Error silent(ErrorKind kind) { return makeError(kind, std::string()); }
+Error silent() { return makeError(ErrorKind::Unannounced, std::string()); }
 
 // A wait the user cancelled ends the exchange without a message.
 bool cancelled(const Status& status) { return !status && status.kind() == ErrorKind::Cancelled; }
@@ -23,22 +23,22 @@ std::string writeRefusalDetail(const Bytes& reply) {
     return format(Str::EthWriteRefusedDetail, {std::to_string(code)});
 }
 
-Status connect(StreamSocket& socket, const GatewayEndpoint& gateway) {
+}  // namespace
+
+Status connectToGateway(StreamSocket& socket, const GatewayEndpoint& gateway) {
     if (Status connected = socket.connectTo(gateway.address, gateway.port, kConnectWaitMs); !connected) {
         socket.close();
         return cancelled(connected) ? connected : fail(Str::EthConnectFailed);
     }
     if (!socket.setDoNotRoute(true)) {
         socket.close();
-        return silent(ErrorKind::Io);
+        return silent();
     }
     return {};
 }
 
-}  // namespace
-
 Status downloadImage(StreamSocket& socket, const GatewayEndpoint& gateway, const ConfigurationImage& image) {
-    if (auto connected = connect(socket, gateway); !connected)
+    if (auto connected = connectToGateway(socket, gateway); !connected)
         return connected;
     const auto bytes = image.bytes();
     if (Status written = socket.write(Bytes(bytes.begin(), bytes.end()), kSocketTimeoutMs); !written) {
@@ -61,18 +61,16 @@ Status sendRestart(StreamSocket& socket) {
     const auto request = RestartRequest{}.encode();
     Status sent = socket.write(Bytes(request.begin(), request.end()), kSocketTimeoutMs);
     socket.close();
-    if (!sent)
-        return silent(ErrorKind::Io);
-    return {};
+    return sent;
 }
 
 Result<ConfigurationImage> uploadImage(StreamSocket& socket, const GatewayEndpoint& gateway, Clock& clock) {
-    if (auto connected = connect(socket, gateway); !connected)
+    if (auto connected = connectToGateway(socket, gateway); !connected)
         return connected.error();
     const auto request = ReadRequest{}.encode();
     if (Status sent = socket.write(Bytes(request.begin(), request.end()), kSocketTimeoutMs); !sent) {
         socket.close();
-        return cancelled(sent) ? sent.error() : silent(ErrorKind::Io);
+        return cancelled(sent) ? sent.error() : silent();
     }
     auto first = socket.receive(kReadReplyBuffer, kSocketTimeoutMs);
     if (!first) {

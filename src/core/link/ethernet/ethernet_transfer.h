@@ -2,7 +2,7 @@
 // Ethernet download, upload and restart: the TCP exchanges. They run on a worker thread and touch
 // no project; the checks before them and the adoption of an upload are in core/transfer.
 //
-// An exchange's Error carries the message to show; an empty message means the failure is silent.
+// An exchange's Error carries the message to show; ErrorKind::Unannounced is a failure shown without one.
 
 #include "core/common/result.h"
 #include "core/link/ethernet/configuration_image.h"
@@ -24,11 +24,15 @@ struct GatewayEndpoint {
     std::uint16_t port = 0;
 };
 
+// Connects within the bounded wait and sets the do-not-route flag; closed again on failure, which
+// is shown as the connection failure (or not at all for the flag).
+Status connectToGateway(StreamSocket& socket, const GatewayEndpoint& gateway);
+
 // Connects, sends the image and checks the gateway's answer. On success the connection stays open
 // for the restart request; on failure it is closed.
 Status downloadImage(StreamSocket& socket, const GatewayEndpoint& gateway, const ConfigurationImage& image);
 
-// The restart request on the connection a download left open; silent on failure. The connection
+// The restart request on an open connection; on failure the socket's own reason. The connection
 // is closed either way.
 Status sendRestart(StreamSocket& socket);
 

@@ -20,6 +20,8 @@ namespace veltrane::serial {
 class SerialTransferObserver {
 public:
     virtual ~SerialTransferObserver() = default;
+    // A download or upload is about to send its first request: its title and "Please wait ...".
+    virtual void transferStarted(bool /*upload*/) {}
     // The gateway's device code is known: the step captions can be shown.
     virtual void deviceReported(int /*deviceCode*/) {}
     // Lines whose icon is set now: 0..2 steps, 3..6 subnets.
@@ -45,7 +47,7 @@ ExchangeRule exchangeRuleFor(const SerialStep& step);
 std::string refusedReplyDetail(ErrorKind kind, ByteView reply);
 
 // Runs the sequence to its end. `cancelled` is asked between exchanges; a cancelled transfer ends
-// with a Refused status.
+// with a Cancelled status.
 SerialTransferResult runSerialTransfer(SerialSequence& sequence, ByteStream& port, Clock& clock,
                                        SerialTransferObserver& observer,
                                        const std::function<bool()>& cancelled = {});

@@ -2,15 +2,17 @@
 // configuration into a new project file, over the base project or a new project of the gateway's type.
 
 #include "cli/cli_prompter.h"
-#include "cli/serial_commands.h"
-#include "cli/serial_progress_printer.h"
+#include "cli/serial/serial_commands.h"
+#include "cli/serial/serial_progress_printer.h"
 
 #include <iostream>
 
 #include "core/document/document.h"
 #include "core/model/file_io.h"
 #include "core/strings/strings.h"
+#include "core/transfer/serial_transfers.h"
 #include "core/transfer/upload_adoption.h"
+#include "link/steady_clock.h"
 
 namespace veltrane::cli {
 
@@ -34,11 +36,15 @@ int runSerialUpload(const SerialUploadOptions& options, std::ostream& out, std::
     SerialPortStream port;
     if (!openSerialPort(port, options.line, state.DeviceType, err))
         return 1;
-    serial::SerialUpload upload(state, options.basePath ? serial::SerialUpload::Base::OpenProject
-                                                        : serial::SerialUpload::Base::GatewayType);
-    if (!runPrintedTransfer(upload, true, port, out, err))
+    SteadyClock clock;
+    SerialLink link{port, clock, {}};
+    SerialProgressPrinter progress(true, out, err);
+    const SerialUploadOutcome read = runSerialUpload(
+        state, options.basePath ? serial::SerialUpload::Base::OpenProject : serial::SerialUpload::Base::GatewayType,
+        link, progress, prompter);
+    if (!read.finished())
         return 1;
-    adoptSerialUpload(document, upload, options.line.port);
+    adoptSerialUpload(document, *read.upload, options.line.port);
     if (!document.saveDocument(options.outputPath))
         return 1;
     out << tr(Str::SerialUploadSuccess) << '\n' << serialUploadNotCarried() << '\n';

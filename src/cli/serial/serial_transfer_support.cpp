@@ -1,8 +1,8 @@
 // What the serial download and upload share: the line options and the printed progress.
 
-#include "cli/serial_commands.h"
+#include "cli/serial/serial_commands.h"
 #include "cli/qt_application.h"
-#include "cli/serial_progress_printer.h"
+#include "cli/serial/serial_progress_printer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,7 +14,6 @@
 #include "core/strings/strings.h"
 #include "core/transfer/download_checks.h"
 #include "link/gateway_port.h"
-#include "link/steady_clock.h"
 
 namespace veltrane::cli {
 
@@ -46,20 +45,10 @@ bool openSerialPort(SerialPortStream& port, const SerialLineOptions& line, int d
     return true;
 }
 
-bool runPrintedTransfer(serial::SerialSequence& sequence, bool upload, SerialPortStream& port, std::ostream& out,
-                        std::ostream& err) {
-    out << tr(upload ? Str::SerialUploadingTitle : Str::SerialDownloadingTitle) << '\n'
-        << tr(Str::SerialPleaseWait) << '\n'
-        << std::flush;
-    SteadyClock clock;
-    SerialProgressPrinter printer(upload, out, err);
-    const serial::SerialTransferResult result = serial::runSerialTransfer(sequence, port, clock, printer);
-    if (!result.status) {
-        err << result.status.message() << '\n';
-        if (!result.status.detail().empty())
-            err << result.status.detail() << '\n';
-    }
-    return result.status.ok();
+void SerialProgressPrinter::transferStarted(bool upload) {
+    m_out << tr(upload ? Str::SerialUploadingTitle : Str::SerialDownloadingTitle) << '\n'
+          << tr(Str::SerialPleaseWait) << '\n'
+          << std::flush;
 }
 
 void SerialProgressPrinter::deviceReported(int deviceCode) {

@@ -1,10 +1,10 @@
 #pragma once
-// Prints a serial transfer's progress lines as they are done, and its notices.
+// Prints a serial transfer's title and progress lines as they are done, and its notices.
 
 #include <iosfwd>
 #include <vector>
 
-#include "cli/serial_commands.h"
+#include "cli/serial/serial_commands.h"
 #include "cli/qt_application.h"
 #include "core/link/serial/serial_transfer.h"
 #include "core/link/serial/serial_download.h"
@@ -20,6 +20,7 @@ class SerialProgressPrinter : public serial::SerialTransferObserver {
 public:
     SerialProgressPrinter(bool upload, std::ostream& out, std::ostream& err)
         : m_upload(upload), m_out(out), m_err(err) {}
+    void transferStarted(bool upload) override;
     void deviceReported(int deviceCode) override;
     void linesDone(const std::vector<int>& lines) override;
     void notice(const Error& message) override;
@@ -41,10 +42,5 @@ enum class SerialProjectUse { Sent, UploadBase };
 bool openSerialProject(Document& document, const std::string& path, SerialProjectUse use, std::ostream& err);
 // Opens the gateway's port with the project's line settings; false, with the message printed.
 bool openSerialPort(SerialPortStream& port, const SerialLineOptions& line, int deviceType, std::ostream& err);
-
-// Prints the title lines, runs the sequence with its progress printed as the dialog shows it, and
-// prints why it stopped; true when it finished.
-bool runPrintedTransfer(serial::SerialSequence& sequence, bool upload, SerialPortStream& port, std::ostream& out,
-                        std::ostream& err);
 
 }  // namespace veltrane::cli

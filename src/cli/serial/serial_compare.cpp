@@ -2,11 +2,12 @@
 
 #include "cli/cli_prompter.h"
 #include "cli/difference_printer.h"
-#include "cli/serial_commands.h"
-#include "cli/serial_progress_printer.h"
+#include "cli/serial/serial_commands.h"
+#include "cli/serial/serial_progress_printer.h"
 
-#include "core/compare/gateway_comparison.h"
 #include "core/document/document.h"
+#include "core/transfer/serial_transfers.h"
+#include "link/steady_clock.h"
 
 #include <iostream>
 
@@ -18,18 +19,19 @@ int runSerialCompare(const SerialCompareOptions& options, std::ostream& out, std
     Document document(prompter);
     if (!openSerialProject(document, options.projectPath, SerialProjectUse::Sent, err))
         return kCompareTrouble;
-    const ProjectState& state = document.state();
     SerialPortStream port;
-    if (!openSerialPort(port, options.line, state.DeviceType, err))
+    if (!openSerialPort(port, options.line, document.state().DeviceType, err))
         return kCompareTrouble;
-    serial::SerialUpload upload(state);
-    if (!runPrintedTransfer(upload, true, port, err, err))
+    SteadyClock clock;
+    SerialLink link{port, clock, {}};
+    SerialProgressPrinter progress(true, err, err);
+    const auto differences = compareOverSerial(document.project(), document.state(), link, progress, prompter);
+    if (!differences)
         return kCompareTrouble;
-    const auto differences = compareWithSerialGateway(document.project(), state, upload);
-    printDifferences(differences, options.json, out);
+    printDifferences(*differences, options.json, out);
     if (!out.flush())
         return kCompareTrouble;
-    return differences.empty() ? 0 : 1;
+    return differences->empty() ? 0 : 1;
 }
 
 }  // namespace veltrane::cli
