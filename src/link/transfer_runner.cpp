@@ -80,7 +80,7 @@ std::shared_ptr<TransferTicket> TransferRunner::start(TransferJob job, QObject* 
     QMetaObject::invokeMethod(
         m_worker,
         [this, job = std::move(job), ticket]() mutable {
-            Status result = makeError(ErrorKind::Cancelled, tr(Str::TransferCancelled));
+            Status result = makeError(ErrorKind::Cancelled, veltrane::tr(Str::TransferCancelled));
             if (!ticket->m_cancelled.load()) {
                 WorkerProgress progress(*this, ticket);
                 const auto toDialog = [this, ticket](std::function<void()> call) {

@@ -13,7 +13,7 @@
 //
 //   m_ticket = m_runner.start([device, settings](TransferContext& context) -> Status {
 //       ... context.port, context.connection: kept on the worker between jobs
-//   }, this, {.done = [this](const Status& result) { onDone(result); }});
+//   }, this, TransferReports::onDone([this](const Status& result) { onDone(result); }));
 //   Dialog::~Dialog() { if (m_ticket) m_ticket->abandon(); }
 //
 // Qt's sockets and ports belong to the thread that made them, so jobs create their transports
@@ -60,6 +60,8 @@ struct TransferReports {
     std::function<void(const Status&)> done;
     std::function<void(const QString&)> text;
     std::function<void(int done, int total)> progress;
+
+    static TransferReports onDone(std::function<void(const Status&)> done) { return {std::move(done), {}, {}}; }
 };
 
 // One job's link to the dialog that started it. Used on the UI thread.

@@ -1,5 +1,7 @@
 #include "sim/ethernet_host.h"
 
+#include <sys/socket.h>
+
 #include "sim/debug_host.h"
 #include "sim/engine/tcp_session.h"
 
@@ -34,6 +36,7 @@ struct Connection {
     TcpSession session;
     std::deque<ReplyPart> queue;
     bool closeWhenSent = false;
+    bool resetWhenSent = false;
     bool waiting = false;
 };
 
@@ -52,8 +55,16 @@ void pump(const std::shared_ptr<Connection>& connection) {
         connection->socket->write(toByteArray(part.bytes));
         connection->queue.pop_front();
     }
-    if (connection->queue.empty() && connection->closeWhenSent)
+    if (connection->queue.empty() && connection->resetWhenSent) {
+        // A linger time of 0 makes the close a reset once the reply has left.
+        connection->socket->flush();
+        const linger reset{1, 0};
+        setsockopt(static_cast<int>(connection->socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset,
+                   sizeof reset);
+        connection->socket->abort();
+    } else if (connection->queue.empty() && connection->closeWhenSent) {
         connection->socket->disconnectFromHost();
+    }
 }
 
 }  // namespace
@@ -140,6 +151,7 @@ Status EthernetHost::start() {
                         for (ReplyPart& part : response.parts)
                             connection->queue.push_back(std::move(part));
                         connection->closeWhenSent = connection->closeWhenSent || response.close;
+                        connection->resetWhenSent = connection->resetWhenSent || response.reset;
                     }
                     pump(connection);
                 });

@@ -111,9 +111,9 @@ void CompareDialog::start() {
             return {};
         },
         this,
-        {.done = [this, result = holder](const Status& status) {
+        TransferReports::onDone([this, result = holder](const Status& status) {
             onFinished(status ? **result : Result<std::vector<ProjectDifference>>(status.error()));
-        }});
+        }));
     m_compare->setEnabled(false);
     m_list->clear();
     m_status->setText(qtr(Str::CompareReading));

@@ -81,7 +81,7 @@ bool EthernetTransferDialog::run(TransferJob job, Str busyText) {
                 kept->setCancelCheck({});
             return result;
         },
-        this, {.done = [this](const Status& result) { afterRun(result); }});
+        this, TransferReports::onDone([this](const Status& result) { afterRun(result); }));
     m_action->setEnabled(false);
     setStatusText(aboutGateway(busyText));
     m_busy->show();

@@ -113,10 +113,11 @@ SerialTransferDialog::SerialTransferDialog(Kind kind, Document& document, LinkSe
 
 void SerialTransferDialog::run(TransferJob job, std::function<void(const Status&)> done) {
     m_go->setEnabled(false);
-    m_ticket = m_runner.start(std::move(job), this, {.done = [this, done = std::move(done)](const Status& result) {
-                                                        m_go->setEnabled(true);
-                                                        done(result);
-                                                    }});
+    m_ticket = m_runner.start(std::move(job), this,
+                              TransferReports::onDone([this, done = std::move(done)](const Status& result) {
+                                  m_go->setEnabled(true);
+                                  done(result);
+                              }));
 }
 
 void SerialTransferDialog::openPort() {

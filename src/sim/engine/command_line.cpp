@@ -41,7 +41,8 @@ Simulates Ethernet gateways: UDP discovery and the TCP configuration exchange
                         FAULT is KIND[@SCOPE]; KIND: none, silent (no reply),
                         wrong-code (reply code replaced by --wrong-code),
                         split (reply in two parts), close (close the
-                        connection after --close-after bytes of the reply);
+                        connection after --close-after bytes of the reply),
+                        reset (the whole reply, then a connection reset);
                         SCOPE: all (default), discovery, read, write, restart
   --split-at BYTES      size of the first part of a split reply (default 600)
   --split-delay MS      delay before the second part (default 100)

@@ -14,6 +14,7 @@ enum class Fault {
     WrongReplyCode,  // the reply's command code is replaced by wrongCode
     SplitReply,      // a TCP reply goes out in two parts, the second after splitDelay
     CloseEarly,      // the connection is closed after closeAfter bytes of the reply
+    ResetAfter,      // the whole reply, then the connection is reset: the peer's next send fails
 };
 
 // Which exchanges a fault touches.

@@ -70,6 +70,11 @@ TcpResponse Gateway::withFaults(FaultScope exchange, std::vector<std::uint8_t> r
             response.parts.push_back({m_faults.splitDelay, {reply.begin() + cut, reply.end()}});
         break;
     }
+    case Fault::ResetAfter:
+        response.parts.push_back({{}, std::move(reply)});
+        response.close = true;
+        response.reset = true;
+        break;
     case Fault::CloseEarly: {
         const auto cut = static_cast<std::ptrdiff_t>(std::min(m_faults.closeAfter, reply.size()));
         if (cut > 0)

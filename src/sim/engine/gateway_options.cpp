@@ -55,6 +55,8 @@ Result<FaultPlan> parseFault(std::string_view text) {
         plan.kind = Fault::SplitReply;
     else if (kind == "close")
         plan.kind = Fault::CloseEarly;
+    else if (kind == "reset")
+        plan.kind = Fault::ResetAfter;
     else
         return bad("unknown fault '" + std::string(kind) + "'");
     if (at == std::string_view::npos)
