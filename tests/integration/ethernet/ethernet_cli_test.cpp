@@ -119,7 +119,7 @@ TEST(EthernetCli, BroadcastScanListsBothGatewaysAndSilenceExitsWithOne) {
         EXPECT_EQ(direct.out, "1\tVN480-KD-3QX712\t127.0.0.2\t00-1a-2b-3c-4d-5e\t2.10\tAllows remote configuration\n");
         const auto single = runCli({"scan", "--direct", "127.0.0.3"});
         EXPECT_EQ(single.exitCode, 0);
-        EXPECT_EQ(single.out.substr(0, 16), "1\tPLD-772XQ\t127.0.0.3\t") << single.out;
+        EXPECT_EQ(single.out, "1\tPLD-772XQ\t127.0.0.3\t02-00-7f-00-00-03\t1.0\tProhibit remote configuration\n");
     }
     const auto none = runCli({"scan", "--local", "127.0.0.1"});
     EXPECT_EQ(none.exitCode, 1);
