@@ -51,10 +51,12 @@ Result<std::unique_ptr<DebugReceiver>> DebugReceiver::open(const DebugEndpoint& 
     if (endpoint.transport == DebugTransport::None)
         return makeError(ErrorKind::Refused, "no debug link");
     auto receiver = std::unique_ptr<DebugReceiver>(new DebugReceiver(endpoint));
+    // The thread owns the promise: its set_value may still be running when open() has the answer
+    // and returns.
     std::promise<Status> opened;
     std::future<Status> result = opened.get_future();
     DebugReceiver* self = receiver.get();
-    receiver->m_thread = std::thread([self, &opened] {
+    receiver->m_thread = std::thread([self, opened = std::move(opened)]() mutable {
         if (self->m_endpoint.transport == DebugTransport::Ethernet)
             self->runEthernet(opened);
         else

@@ -14,6 +14,7 @@ namespace veltrane::cli {
 
 ethernet::ScanResult scanGateways(const std::optional<std::string>& direct, const std::vector<std::string>& locals);
 
+// The answering gateway's row replaces what the selection held (model code and remote flag too).
 // False (after printing why to out) when the gateway did not answer.
 bool logIn(const std::string& address, bool broadcast, const std::vector<std::string>& locals,
            ethernet::GatewaySelection& selection, std::ostream& out);

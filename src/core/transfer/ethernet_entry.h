@@ -10,7 +10,7 @@ namespace veltrane {
 enum class EthernetOperation { Download, Upload };
 
 // Refuses, with its message, a download that the gateway's switch forbids and a project whose model
-// does not fit the gateway's model code (a code of 0, as the direct query leaves it, fits any).
+// does not fit the gateway's model code. A code of neither known model (0 before any Log In) fits any.
 bool ethernetEntryAllowed(EthernetOperation operation, const ethernet::GatewaySelection& selection,
                           const ProjectState& state, Prompter& prompter);
 

@@ -1,6 +1,7 @@
 // The Scan and Download dialogs against veltrane-gwsim, offscreen and in a private network namespace:
 // scan, Log In, Download, and the restart question on Exit.
 
+#include "app/ethernet/ethernet_connection_dialog.h"
 #include "app/ethernet/ethernet_download_dialog.h"
 #include "app/ethernet/ethernet_upload_dialog.h"
 #include "app/ethernet/scan_dialog.h"
@@ -14,7 +15,9 @@
 #include "support/simulator_process.h"
 #include "support/udp_babbler.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -95,6 +98,71 @@ TEST(EthernetDialogs, ScanLogInDownloadAndRestart) {
     EXPECT_EQ(prompter.shown().size(), shown);
     EXPECT_EQ(download.result(), QDialog::Rejected);
     EXPECT_FALSE(download.isVisible());
+}
+
+namespace {
+
+// Runs the Scan dialog on the selection as the window does, clicks the row of `address` and logs
+// in; returns the model column of that row, empty when it was not listed.
+QString logInThroughScan(ethernet::GatewaySelection& selection, const ethernet::EthernetEndpoints& endpoints,
+                         Prompter& prompter, const QString& address) {
+    ScanDialog scan(selection, endpoints, {"127.0.0.1"}, prompter);
+    QSignalSpy finished(&scan, &ScanDialog::scanFinished);
+    scan.show();
+    if (!finished.wait(5000))
+        return {};
+    for (int row = 0; row < scan.list()->rowCount(); ++row) {
+        if (scan.list()->item(row, 2)->text() != address)
+            continue;
+        emit scan.list()->cellClicked(row, 0);
+        QTest::mouseClick(scan.logInButton(), Qt::LeftButton);
+        return scan.result() == QDialog::Accepted ? scan.list()->item(row, 1)->text() : QString();
+    }
+    return {};
+}
+
+}  // namespace
+
+// A broadcast Log In picks a two-subnet gateway; the user then types the address of a single-subnet
+// one in Ethernet Connection. That Log In judges the two-subnet project by the typed gateway's model.
+TEST(EthernetDialogs, ALogInThroughTheDirectQueryUsesThatGatewaysModel) {
+    VELTRANE_REQUIRE_PRIVATE_NETWORK();
+    SimulatorProcess sim(VELTRANE_GWSIM, {"--udp-port", "28821", "--tcp-port", "28822", "--gateway",
+                                          "ip=127.0.0.2,model=30202", "--gateway", "ip=127.0.0.3,model=30102"});
+    ASSERT_TRUE(sim.waitFor("listening ", 2)) << sim.output();
+    veltrane::testing::guiApp();
+    ScriptedPrompter prompter;
+    Document document(prompter);
+    document.newDocument();
+    ASSERT_FALSE(document.state().flags.singleSubnetModel);
+    ethernet::GatewaySelection selection;
+    ethernet::EthernetEndpoints endpoints;
+    endpoints.gatewayUdpPort = 28821;
+    endpoints.gatewayTcpPort = 28822;
+
+    EXPECT_EQ(logInThroughScan(selection, endpoints, prompter, "127.0.0.2"), "VN480-KD-3QX712");
+    EXPECT_EQ(selection.GatewayModelCode, 30202u);
+    EXPECT_TRUE(ethernetEntryAllowed(EthernetOperation::Download, selection, document.state(), prompter));
+
+    {
+        EthernetConnectionDialog connection(selection);
+        QCheckBox* useSearch = connection.findChild<QCheckBox*>();
+        QLineEdit* address = connection.findChild<QLineEdit*>();
+        ASSERT_TRUE(useSearch && address);
+        useSearch->setChecked(false);
+        address->setText(QStringLiteral("127.0.0.3"));
+        connection.accept();
+    }
+    ASSERT_TRUE(selection.DirectAddressMode);
+    EXPECT_EQ(logInThroughScan(selection, endpoints, prompter, "127.0.0.3"), "PLD-772XQ");
+    EXPECT_EQ(selection.GatewayAddress, "127.0.0.3");
+    EXPECT_EQ(selection.GatewayModelCode, 30102u);
+    prompter.clearShown();
+    for (EthernetOperation operation : {EthernetOperation::Download, EthernetOperation::Upload})
+        EXPECT_FALSE(ethernetEntryAllowed(operation, selection, document.state(), prompter));
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    for (const std::string& shown : prompter.shown())
+        EXPECT_TRUE(shown.starts_with("Equipment Type do not match!")) << shown;
 }
 
 namespace {

@@ -113,9 +113,13 @@ TEST(EthernetCli, BroadcastScanListsBothGatewaysAndSilenceExitsWithOne) {
         EXPECT_NE(json.out.find("\"model\": \"PLD-772XQ\""), std::string::npos);
         EXPECT_NE(json.out.find("Prohibit remote configuration"), std::string::npos);
 
+        // The direct query names the gateway by the model code of its own reply, as the broadcast does.
         const auto direct = runCli({"scan", "--direct", "127.0.0.2"});
         EXPECT_EQ(direct.exitCode, 0);
-        EXPECT_EQ(direct.out, "1\tPLD-772XQ\t127.0.0.2\t00-1a-2b-3c-4d-5e\t2.10\tAllows remote configuration\n");
+        EXPECT_EQ(direct.out, "1\tVN480-KD-3QX712\t127.0.0.2\t00-1a-2b-3c-4d-5e\t2.10\tAllows remote configuration\n");
+        const auto single = runCli({"scan", "--direct", "127.0.0.3"});
+        EXPECT_EQ(single.exitCode, 0);
+        EXPECT_EQ(single.out, "1\tPLD-772XQ\t127.0.0.3\t02-00-7f-00-00-03\t1.0\tProhibit remote configuration\n");
     }
     const auto none = runCli({"scan", "--local", "127.0.0.1"});
     EXPECT_EQ(none.exitCode, 1);
@@ -227,6 +231,37 @@ TEST(EthernetCli, EveryFailureShowsItsMessageAndChangesNothing) {
         EXPECT_EQ(fileBytes(file), before) << c.name;
         EXPECT_TRUE(fileBytes(out).empty()) << c.name << ": nothing is written on failure";
     }
+}
+
+// Without --broadcast the Log In is the direct query: it learns the gateway's model too, so a
+// two-subnet project is not sent to, read from or compared with a single-subnet gateway.
+TEST(EthernetCli, TheDirectQueryRefusesAGatewayOfTheOtherModel) {
+    VELTRANE_REQUIRE_PRIVATE_NETWORK();
+    useSimulatorPorts();
+    SimulatorProcess sim(VELTRANE_GWSIM, simArgs({"ip=127.0.0.2,model=30102"}));
+    ASSERT_TRUE(sim.waitFor("listening ", 1)) << sim.output();
+    ProjectBuilder twoSubnets = sampleProject();
+    ASSERT_FALSE(twoSubnets.state.flags.singleSubnetModel);
+    const std::string file = save(twoSubnets, "eth_other_model.chg");
+    const std::string out = ::testing::TempDir() + "eth_other_model_out.chg";
+    std::remove(out.c_str());
+    const Bytes stored = storedImage("127.0.0.2");
+
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    for (const Case& c : {Case{{"download", file, "--to", "127.0.0.2", "--restart"}, 1},
+                          Case{{"upload", "--to", "127.0.0.2", "--into", file, "-o", out}, 1},
+                          Case{{"compare", file, "--to", "127.0.0.2"}, 2}}) {
+        const auto run = runCli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args[0] << ": " << run.out << run.err;
+        EXPECT_NE((run.out + run.err).find("Equipment Type do not match!"), std::string::npos)
+            << c.args[0] << ": " << run.out << run.err;
+    }
+    EXPECT_EQ(storedImage("127.0.0.2"), stored) << "nothing was written";
+    EXPECT_EQ(sim.count("restart"), 0);
+    EXPECT_TRUE(fileBytes(out).empty());
 }
 
 // A zero-length file opens as "keep the current records", which in a fresh CLI are the defaults:

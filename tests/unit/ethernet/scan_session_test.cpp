@@ -181,7 +181,7 @@ TEST(ScanSession, RepliesOfOneTickAreNumberedInArrivalOrderAndEndTheScan) {
     EXPECT_EQ(selection.GatewayModelCode, 30102u);
 }
 
-TEST(ScanSession, DirectQueryAsksOneAddressAndNeverLearnsTheModel) {
+TEST(ScanSession, DirectQueryAsksOneAddressWithoutALengthTest) {
     Air air;
     Bytes shortAnswer = fromHex("00000003 00000000 00007596");  // 12 bytes, model 30102
     air.answers = {shortAnswer};
@@ -191,17 +191,48 @@ TEST(ScanSession, DirectQueryAsksOneAddressAndNeverLearnsTheModel) {
     ASSERT_EQ(run.result.rows.size(), 1u) << "the direct query has no length test";
     EXPECT_EQ(run.result.rows[0].number, "1");
     EXPECT_EQ(run.result.rows[0].model, "PLD-772XQ");
-    EXPECT_FALSE(run.result.modelCode.has_value());
-    GatewaySelection selection;
-    selection.GatewayModelCode = 30202;
-    selectRow(selection, run.result.rows[0]);
-    EXPECT_EQ(selection.GatewayModelCode, 30202u);
+    EXPECT_EQ(run.result.modelCode, 30102u);
 
     Air silent;
     ScanRun none = scan(silent, {}, true);
     EXPECT_TRUE(none.result.rows.empty());
     EXPECT_EQ(none.progress.text, tr(Str::EthScanningComplete));
     EXPECT_EQ(none.progress.values.back(), 100);
+}
+
+// A broadcast Log In picked one gateway; then the user types another's address. The direct query's
+// result and its row speak for the typed gateway alone: the checks that follow must not judge it by
+// the first one's model code.
+TEST(ScanSession, ALogInThroughTheDirectQueryReplacesWhatAnEarlierScanLearned) {
+    struct Case {
+        std::uint32_t model;
+        const char* name;
+    };
+    for (Case c : {Case{30102, "PLD-772XQ"}, Case{30202, "VN480-KD-3QX712"}, Case{0, "VN480-KD-3QX712"}}) {
+        const std::uint32_t otherModel = c.model == model::SingleSubnet ? model::TwoSubnets : model::SingleSubnet;
+        Air lan;
+        lan.answers = {reply(otherModel, "127.0.0.5", 1)};
+        const ScanRun broadcast = scan(lan, {"127.0.0.1"});
+        ASSERT_EQ(broadcast.result.rows.size(), 1u);
+        GatewaySelection selection;
+        broadcast.result.applyTo(selection);
+        selectRow(selection, broadcast.result.rows[0]);
+        ASSERT_EQ(selection.GatewayModelCode, otherModel);
+
+        applyEthernetConnection(selection, false, "127.0.0.2");
+        Air air;
+        air.answers = {reply(c.model, "127.0.0.2", 0)};
+        const ScanRun direct = scan(air, {}, true);
+        ASSERT_EQ(direct.result.rows.size(), 1u) << c.model;
+        EXPECT_EQ(direct.result.rows[0].model, c.name) << c.model;
+        direct.result.applyTo(selection);
+        EXPECT_EQ(selection.GatewayModelCode, c.model) << "the finished query, before any click";
+        selection.GatewayModelCode = otherModel;
+        selectRow(selection, direct.result.rows[0]);
+        EXPECT_EQ(selection.GatewayAddress, "127.0.0.2");
+        EXPECT_FALSE(selection.RemoteConfigAllowed);
+        EXPECT_EQ(selection.GatewayModelCode, c.model) << "Log In on the direct query's row";
+    }
 }
 
 TEST(ScanSession, NoLocalAddressSendsNothingAndFailedSocketsOnlyAdvanceTheProgress) {

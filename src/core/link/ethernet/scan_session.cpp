@@ -19,11 +19,10 @@ bool startsWithDiscoveryCode(const Bytes& data) {
     return code && *code == command::Discovery;
 }
 
-void accept(ScanResult& result, const DiscoveryReply& reply, bool direct, const std::string& number) {
-    result.rows.push_back(rowFromReply(reply, direct, number));
+void accept(ScanResult& result, const DiscoveryReply& reply, const std::string& number) {
+    result.rows.push_back(rowFromReply(reply, number));
     result.remoteConfigAllowed = reply.remoteConfigAllowed();
-    if (!direct)
-        result.modelCode = reply.modelCode;
+    result.modelCode = reply.modelCode;
 }
 
 void complete(TransferProgress& progress) {
@@ -77,7 +76,7 @@ ScanResult runDirect(const ScanRequest& request, const DatagramSocketFactory& ma
                    auto reply = DiscoveryReply::decode(padded);
                    if (!reply)
                        return true;
-                   accept(result, *reply, true, "1");
+                   accept(result, *reply, "1");
                    return false;
                });
         progress.setProgress(40, 100);
@@ -100,26 +99,23 @@ void ScanResult::applyTo(GatewaySelection& selection) const {
 void selectRow(GatewaySelection& selection, const GatewayRow& row) {
     selection.GatewayAddress = row.ipAddress;
     selection.RemoteConfigAllowed = row.remoteConfigAllowed;
-    if (row.modelCodeKnown)
-        selection.GatewayModelCode = row.modelCode;
+    selection.GatewayModelCode = row.modelCode;
 }
 
 std::string emptyScanText(const ScanResult& result) {
     return result.portProblem.empty() ? tr(Str::EthNoGatewayAnswered) : result.portProblem;
 }
 
-GatewayRow rowFromReply(const DiscoveryReply& reply, bool direct, const std::string& number) {
+GatewayRow rowFromReply(const DiscoveryReply& reply, const std::string& number) {
     GatewayRow row;
     row.number = number;
     row.firmware = reply.firmwareText();
-    row.model = !direct && reply.modelCode != model::SingleSubnet ? tr(Str::EthModelTwoSubnets)
-                                                                   : tr(Str::EthModelSingleSubnet);
+    row.model = tr(reply.modelCode == model::SingleSubnet ? Str::EthModelSingleSubnet : Str::EthModelTwoSubnets);
     row.macAddress = reply.macText();
     row.ipAddress = reply.ipText();
     row.remoteConfigAllowed = reply.remoteConfigAllowed();
     row.remoteStatus = tr(row.remoteConfigAllowed ? Str::EthRemoteAllowed : Str::EthRemoteProhibited);
     row.modelCode = reply.modelCode;
-    row.modelCodeKnown = !direct;
     return row;
 }
 
@@ -197,7 +193,7 @@ ScanResult runScan(const ScanRequest& request, const DatagramSocketFactory& make
                        return true;
                    char number[16];
                    std::snprintf(number, sizeof number, "%2d", ++numberInTick);
-                   accept(result, *reply, false, number);
+                   accept(result, *reply, number);
                    return result.rows.size() < kMaxGatewayRows;
                });
         if (result.rows.empty())

@@ -44,14 +44,13 @@ struct GatewayRow {
     std::string remoteStatus;
     bool remoteConfigAllowed = false;
     std::uint32_t modelCode = 0;
-    bool modelCodeKnown = false;  // the direct query does not learn the model
 };
 
 struct ScanResult {
     std::vector<GatewayRow> rows;  // in arrival order; a gateway that answers twice is listed twice
     // What the last accepted reply said; unset when no reply was accepted.
     std::optional<bool> remoteConfigAllowed;
-    std::optional<std::uint32_t> modelCode;  // broadcast replies only
+    std::optional<std::uint32_t> modelCode;
     bool started = false;  // false when there was no local address to send from
     // Why a socket could not be opened on the scan's port (another program may hold it); empty
     // when every socket opened.
@@ -61,8 +60,9 @@ struct ScanResult {
     void applyTo(GatewaySelection& selection) const;
 };
 
-// The row the user picked becomes the selected gateway: its address, and its own remote
-// configuration flag and model code, so that the checks that follow judge that gateway.
+// The row the user picked becomes the selected gateway: its address, its own remote configuration
+// flag and its own model code replace whatever an earlier scan learned, so that the checks that
+// follow judge this gateway, whether a broadcast or a direct query found it.
 void selectRow(GatewaySelection& selection, const GatewayRow& row);
 
 using DatagramSocketFactory = std::function<std::unique_ptr<DatagramSocket>()>;
@@ -84,7 +84,8 @@ ScanResult runScan(const ScanRequest& request, const DatagramSocketFactory& make
 // no gateway answered.
 std::string emptyScanText(const ScanResult& result);
 
-// A list row from an accepted reply. number: the row number text.
-GatewayRow rowFromReply(const DiscoveryReply& reply, bool direct, const std::string& number);
+// A list row from an accepted reply; the model name follows the reply's model code. number: the
+// row number text.
+GatewayRow rowFromReply(const DiscoveryReply& reply, const std::string& number);
 
 }  // namespace veltrane::ethernet
