@@ -33,7 +33,7 @@ struct FaultPlan {
     bool alterStored = false;
     // After every accepted write these image bytes (offset, value) are kept instead of the ones
     // sent, while the write is still acknowledged.
-    std::vector<std::pair<std::size_t, std::uint8_t>> storedBytes;
+    std::vector<std::pair<std::size_t, std::uint8_t>> storedBytes{};
 
     bool appliesTo(FaultScope exchange) const {
         return kind != Fault::None && (scope == FaultScope::All || scope == exchange);
