@@ -118,9 +118,9 @@ void blockFields(FieldList& list, int k, std::uint8_t protocol) {
         list.add(place, "auto send period", plant(&CONFIG::autoSendPeriod), at + 18, 2, show::number());
         list.add(place, "CRC check", plant(&CONFIG::crcCheck), at + 20, 1, enableFlag());
     } else {
-        // The status bytes are a gateway-wide setting kept with subnet 1.
-        list.add({ItemKind::Subnet, 0}, "command status", subnetPlant(0, &CONFIG::commandStatus), at + 13, 1,
-                 commandStatusShow());
+        // The status bytes are a gateway-wide setting kept with subnet 1 and sent in every block.
+        list.add(place, k == 0 ? "command status" : "command status of subnet 1",
+                 k == 0 ? plant(&CONFIG::commandStatus) : FieldPlant{}, at + 13, 1, commandStatusShow());
         zero(14, 7);
     }
     list.add(place, "interface", plant(&CONFIG::commInterface), at + 21, 1,
