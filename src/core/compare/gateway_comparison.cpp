@@ -1,10 +1,14 @@
 #include "core/compare/gateway_comparison.h"
 
+#include "core/common/hex.h"
+#include "core/compare/ethernet_image_fields.h"
 #include "core/compare/serial_round_trip.h"
+#include "core/compare/serial_upload_fields.h"
 #include "core/document/document.h"
 #include "core/interaction/prompter.h"
 #include "core/transfer/download_checks.h"
 #include "core/transfer/upload_adoption.h"
+#include "core/link/serial/upload_decode.h"
 
 #include <functional>
 
@@ -39,7 +43,18 @@ std::vector<ProjectDifference> compareWithEthernetGateway(const Project& project
     const ethernet::ConfigurationImage written = ethernet::buildConfigurationImage(sent, state);
     const AdoptedCopy file(project, state, [&](Document& d) { adoptEthernetUpload(d, written, {}); });
     const AdoptedCopy gateway(project, state, [&](Document& d) { adoptEthernetUpload(d, uploaded, {}); });
-    return diffProjects(file.side(), gateway.side());
+    std::vector<ProjectDifference> differences = diffProjects(file.side(), gateway.side());
+
+    const SideDecoder decode = [&](ByteView bytes) {
+        DecodedSide side{project, state};
+        ethernet::decodeConfigurationImage(ethernet::ConfigurationImage::fromReceived(bytes), side.first, side.second);
+        return side;
+    };
+    const std::vector<ProjectDifference> raw =
+        rawDifferences(ethernet::imageFields(written, sent, state), written.bytes(), uploaded.bytes(), decode,
+                       file.side());
+    differences.insert(differences.end(), raw.begin(), raw.end());
+    return differences;
 }
 
 std::vector<ProjectDifference> compareWithSerialGateway(const Project& project, const ProjectState& state,
@@ -47,7 +62,28 @@ std::vector<ProjectDifference> compareWithSerialGateway(const Project& project, 
     const serial::SerialUpload written(state, compare::serialRoundTrip(project, state, upload.buffers()));
     const AdoptedCopy file(project, state, [&](Document& d) { adoptSerialUpload(d, written, {}); });
     const AdoptedCopy gateway(project, state, [&](Document& d) { adoptSerialUpload(d, upload, {}); });
-    return diffProjects(file.side(), gateway.side());
+    std::vector<ProjectDifference> differences = diffProjects(file.side(), gateway.side());
+
+    const serial::UploadBuffers& held = upload.buffers();
+    const SideDecoder decode = [&](ByteView bytes) {
+        DecodedSide side{project, state};
+        serial::applyUpload(serial::uploadFromFlat(bytes, held), side.first, side.second);
+        return side;
+    };
+    const std::vector<ProjectDifference> raw =
+        rawDifferences(serial::uploadFields(written.buffers(), held, state), serial::flatUpload(written.buffers()),
+                       serial::flatUpload(held), decode, file.side());
+    differences.insert(differences.end(), raw.begin(), raw.end());
+    return differences;
+}
+
+std::vector<std::string> serialGatewayInformation(const serial::SerialUpload& upload) {
+    const auto& info = upload.buffers().deviceInfo;
+    return {
+        "device code: " + std::to_string(info[0]),
+        "firmware version: " + std::to_string(info[1]) + "." + std::to_string(info[2]),
+        "device information bytes 3 to 7: " + hexBytesText(ByteView(info).subspan(3), " "),
+    };
 }
 
 }  // namespace veltrane

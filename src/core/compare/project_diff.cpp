@@ -1,9 +1,7 @@
 #include "core/compare/project_diff.h"
 
 #include "core/common/windows1252.h"
-#include "core/editor/editor.h"
-#include "core/editor/tree_paths.h"
-#include "core/interaction/prompter.h"
+#include "core/compare/item_naming.h"
 #include "core/model/record_fields.h"
 
 #include <algorithm>
@@ -15,94 +13,6 @@
 namespace veltrane {
 
 namespace {
-
-// Where an item sits in the records; found again in any editor over a copy of them.
-struct ItemPlace {
-    ItemKind kind = ItemKind::None;
-    int subnet = 0;   // 0-based
-    int node = -1;    // node slot
-    int command = -1; // command slot
-};
-
-// An editor over a copy of one side, with its tree built.
-class SideView {
-public:
-    SideView(const Project& project, const ProjectState& state)
-        : m_project(project), m_state(state), m_editor(m_project, m_state, m_prompter) {
-        m_state.ProjectPrepared = true;
-        m_editor.rebuildTree();
-    }
-
-    Editor& editor() { return m_editor; }
-
-    std::optional<ItemId> find(const ItemPlace& place) const {
-        const TreeModel& tree = m_editor.tree();
-        for (ItemId top : tree.topLevel()) {
-            if (place.kind == ItemKind::Fieldbus && tree.kind(top) == ItemKind::Fieldbus)
-                return top;
-            if (tree.kind(top) != ItemKind::Subnet || tree.subnet(top) != place.subnet + 1)
-                continue;
-            if (place.kind == ItemKind::Subnet)
-                return top;
-            for (ItemId node : tree.children(top)) {
-                if (place.kind == ItemKind::Node && tree.data(node) == place.node + 1)
-                    return node;
-                if (place.kind != ItemKind::Command)
-                    continue;
-                for (ItemId command : tree.children(node))
-                    if (tree.data(command) == place.command + 1)
-                        return command;
-            }
-        }
-        return std::nullopt;
-    }
-
-    std::string path(const ItemPlace& place, const std::string& fallback) const {
-        const std::optional<ItemId> item = find(place);
-        return item ? itemPathOf(m_editor.tree(), *item) : fallback;
-    }
-
-private:
-    Project m_project;
-    ProjectState m_state;
-    ScriptedPrompter m_prompter;
-    Editor m_editor;
-};
-
-using Plant = std::function<void(Project&, const std::string&)>;
-
-std::vector<std::string> shownValues(const Project& project, const ProjectState& state, const ItemPlace& place,
-                                     std::vector<std::string>* titles) {
-    SideView view(project, state);
-    const std::optional<ItemId> item = view.find(place);
-    if (!item)
-        return {};
-    view.editor().selectItem(*item);
-    const ParameterGrid& grid = view.editor().grid();
-    std::vector<std::string> values;
-    for (int row = 0; row < grid.usedRows(); ++row) {
-        values.push_back(grid.text(row, 1));
-        if (titles)
-            titles->push_back(grid.text(row, 0));
-    }
-    return values;
-}
-
-// The title of the row that shows a field: the first row whose value follows the field when two
-// different numbers are put into it. Whatever form a row shows its value in, two numbers differ.
-std::optional<std::string> rowShowing(const ProjectSide& side, const ItemPlace& place, const Plant& plant) {
-    Project first = side.project;
-    Project second = side.project;
-    plant(first, "7919");
-    plant(second, "104729");
-    std::vector<std::string> titles;
-    const std::vector<std::string> one = shownValues(first, side.state, place, &titles);
-    const std::vector<std::string> other = shownValues(second, side.state, place, nullptr);
-    for (std::size_t row = 0; row < std::min(one.size(), other.size()); ++row)
-        if (one[row] != other[row] && !titles[row].empty())
-            return titles[row];
-    return std::nullopt;
-}
 
 class Differ {
 public:
@@ -156,7 +66,7 @@ private:
         for (const TextField<Record>& field : fields) {
             if (a.*field.member == b.*field.member)
                 continue;
-            const Plant plant = [&](Project& project, const std::string& value) {
+            const FieldPlant plant = [&](Project& project, const std::string& value) {
                 locate(project).*field.member = value;
             };
             const std::optional<std::string> title = rowShowing(m_a, place, plant);
@@ -207,6 +117,7 @@ private:
             if (!taken[static_cast<std::size_t>(nodeB)])
                 addOnly(m_viewB.path({ItemKind::Node, subnet, nodeB}, fallback + "/node " + std::to_string(nodeB + 1)),
                         ProjectDifference::Only::B);
+        compareCommandLists(subnet, orphansOf(a), orphansOf(b));
     }
 
     static std::vector<int> commandsOf(const CONFIG& subnet, int node) {
@@ -222,12 +133,28 @@ private:
                            [&](const auto& field) { return a.*field.member == b.*field.member; });
     }
 
+    // The commands whose node index names none of the subnet's nodes: the tree does not show
+    // them, but they are saved and downloaded.
+    static std::vector<int> orphansOf(const CONFIG& subnet) {
+        const int nodes = std::clamp(subnet.nodeCount, 0, kMaxNodes);
+        std::vector<int> slots;
+        for (int slot : usedSlots(subnet.commandCount, kMaxCommands)) {
+            const std::int32_t node = subnet.commands[static_cast<std::size_t>(slot)].nodeIndex;
+            if (node < 1 || node > nodes)
+                slots.push_back(slot);
+        }
+        return slots;
+    }
+
     void compareCommands(int subnet, int nodeA, int nodeB) {
+        const auto k = static_cast<std::size_t>(subnet);
+        compareCommandLists(subnet, commandsOf(m_a.project.subnets[k], nodeA), commandsOf(m_b.project.subnets[k], nodeB));
+    }
+
+    void compareCommandLists(int subnet, const std::vector<int>& a, const std::vector<int>& b) {
         const auto k = static_cast<std::size_t>(subnet);
         const CONFIG& configA = m_a.project.subnets[k];
         const CONFIG& configB = m_b.project.subnets[k];
-        const std::vector<int> a = commandsOf(configA, nodeA);
-        const std::vector<int> b = commandsOf(configB, nodeB);
         const auto commandA = [&](std::size_t i) -> const INSTRUCTION& { return configA.commands[static_cast<std::size_t>(a[i])]; };
         const auto commandB = [&](std::size_t j) -> const INSTRUCTION& { return configB.commands[static_cast<std::size_t>(b[j])]; };
 
@@ -268,9 +195,8 @@ private:
         flush();
     }
 
-    static std::string commandPath(const SideView& view, int subnet, int slot) {
-        return view.path({ItemKind::Command, subnet, -1, slot},
-                         "CONFIG " + std::to_string(subnet + 1) + "/command " + std::to_string(slot + 1));
+    static std::string commandPath(const ItemNaming& view, int subnet, int slot) {
+        return view.commandPath(subnet, slot);
     }
 
     void changedCommand(int subnet, int slotA, const INSTRUCTION& a, const INSTRUCTION& b) {
@@ -283,8 +209,8 @@ private:
 
     const ProjectSide& m_a;
     const ProjectSide& m_b;
-    SideView m_viewA;
-    SideView m_viewB;
+    ItemNaming m_viewA;
+    ItemNaming m_viewB;
     std::vector<ProjectDifference> m_out;
 };
 

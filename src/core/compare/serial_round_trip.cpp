@@ -2,6 +2,7 @@
 
 #include "core/link/serial/serial_download.h"
 #include "core/link/serial/serial_frame.h"
+#include "core/link/serial/stored_configuration.h"
 
 #include <algorithm>
 
@@ -11,52 +12,38 @@ namespace code = serial::code;
 
 namespace {
 
-// Stores one write as the gateway keeps it; other requests change nothing.
-void store(const serial::Frame& frame, const serial::UploadContext& context, serial::UploadBuffers& memory) {
-    const Bytes& d = frame.data;
-    const bool subnetNamed = !d.empty() && d[0] < serial::kWireSubnets;
-    switch (frame.code) {
-    case code::WriteSubnet:
-        if (subnetNamed) {
-            serial::SubnetBlock block{};
-            const std::size_t kept = std::min(d.size() - 1, context.longSubnetBlocks ? serial::kLongBlock
-                                                                                   : serial::kShortBlock);
-            std::copy_n(d.begin() + 1, kept, block.begin());
-            memory.blocks[d[0]] = block;
-        }
-        break;
-    case code::AddCommand:
-        if (subnetNamed && d.size() == 2 + kCommandRecordSize && d[1] < kMaxCommands) {
-            std::copy(d.begin() + 2, d.end(), memory.commands[d[0]][d[1]].begin());
-            memory.commandCounts[d[0]] = std::max(memory.commandCounts[d[0]], d[1] + 1);
-        }
-        break;
-    case code::ClearCommands:
-        if (subnetNamed) {
-            memory.commandCounts[d[0]] = 0;
-            memory.commands[d[0]] = {};
-        }
-        break;
-    case code::WriteDeviceNet:
-        if (d.size() == memory.deviceNet.size())
-            std::copy(d.begin(), d.end(), memory.deviceNet.begin());
-        break;
-    case code::WriteProfibus:
-        memory.profibus = {};
-        std::copy_n(d.begin(), std::min(d.size(), context.longProfibusReply ? std::size_t{3} : std::size_t{2}),
-                    memory.profibus.begin());
-        break;
-    case code::WriteOption:
-        if (memory.option && d.size() == 1)
-            memory.option = d[0];
-        break;
-    case code::WriteConfigData:
-        if (memory.configData && d.size() == 1 + serial::kConfigDataBytes && d[0] <= serial::kConfigDataBytes)
-            memory.configData = std::vector<std::uint8_t>(d.begin() + 1, d.begin() + 1 + d[0]);
-        break;
-    default:
-        break;
+serial::StoredConfiguration storedFrom(const serial::UploadBuffers& held) {
+    serial::StoredConfiguration stored;
+    stored.deviceNet = held.deviceNet;
+    stored.profibus = held.profibus;
+    stored.blocks = held.blocks;
+    std::copy(held.commandCounts.begin(), held.commandCounts.end(), stored.commandCounts.begin());
+    stored.commands = held.commands;
+    stored.option = held.option.value_or(0);
+    stored.configData = held.configData.value_or(std::vector<std::uint8_t>{});
+    return stored;
+}
+
+// The stored configuration as the upload reads it: its forms and only what it asked for.
+serial::UploadBuffers asUploaded(const serial::StoredConfiguration& stored, const serial::UploadContext& context,
+                                 const serial::UploadBuffers& held) {
+    serial::UploadBuffers read = held;
+    read.deviceNet = stored.deviceNet;
+    read.profibus = stored.profibus;
+    if (!context.longProfibusReply)
+        read.profibus[2] = 0;
+    for (std::size_t k = 0; k < serial::kWireSubnets; ++k) {
+        read.blocks[k] = stored.blocks[k];
+        if (!context.longSubnetBlocks)
+            std::fill(read.blocks[k].begin() + serial::kShortBlock, read.blocks[k].end(), 0);
+        read.commandCounts[k] = stored.commandCounts[k];
     }
+    read.commands = stored.commands;
+    if (held.option)
+        read.option = stored.option;
+    if (held.configData)
+        read.configData = stored.configData;
+    return read;
 }
 
 }  // namespace
@@ -64,7 +51,7 @@ void store(const serial::Frame& frame, const serial::UploadContext& context, ser
 serial::UploadBuffers serialRoundTrip(const Project& project, const ProjectState& state,
                                       const serial::UploadBuffers& held) {
     const serial::UploadContext context = serial::UploadContext::of(state);
-    serial::UploadBuffers memory = held;
+    serial::StoredConfiguration stored = storedFrom(held);
     serial::SerialDownload download(project, state);
     while (const serial::SerialStep* step = download.current()) {
         const std::optional<serial::Frame> frame = serial::Frame::decode(step->request);
@@ -74,13 +61,14 @@ serial::UploadBuffers serialRoundTrip(const Project& project, const ProjectState
         if (frame->code == code::DeviceInfo) {
             reply = serial::Frame{code::DeviceInfo, Bytes(held.deviceInfo.begin(), held.deviceInfo.end())}.encode();
         } else {
-            store(*frame, context, memory);
+            // Every subnet number the wire has: the download names only the gateway's own.
+            serial::storeWrite(stored, *frame, serial::kWireSubnets);
             reply = serial::Frame{frame->code, {}}.encode();
         }
         if (download.onReply(reply).kind != serial::StepOutcome::Kind::Continue)
             break;
     }
-    return memory;
+    return asUploaded(stored, context, held);
 }
 
 }  // namespace veltrane::compare

@@ -1,6 +1,10 @@
 #include "sim/engine/command_line.h"
 
+#include "core/link/ethernet/configuration_image.h"
+
 #include <charconv>
+#include <string_view>
+#include <utility>
 
 namespace veltrane::sim {
 
@@ -12,6 +16,28 @@ bool readNumber(const std::string& text, T& value) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
+// A number in decimal or, with 0x, in hexadecimal.
+template <class T>
+bool readDecimalOrHex(std::string_view text, T& value) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        const auto [end, ec] = std::from_chars(text.data() + 2, text.data() + text.size(), value, 16);
+        return ec == std::errc() && end == text.data() + text.size();
+    }
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+// OFFSET=VALUE inside the configuration image.
+bool readStoredByte(std::string_view text, std::pair<std::size_t, std::uint8_t>& kept) {
+    const auto equals = text.find('=');
+    unsigned value = 0;
+    if (equals == std::string_view::npos || !readDecimalOrHex(text.substr(0, equals), kept.first) ||
+        !readDecimalOrHex(text.substr(equals + 1), value))
+        return false;
+    kept.second = static_cast<std::uint8_t>(value);
+    return kept.first < ethernet::kImageSize && value <= 0xFF;
+}
+
 bool percent(int value) { return value >= 0 && value <= 100; }
 }  // namespace
 
@@ -52,6 +78,11 @@ Simulates Ethernet gateways: UDP discovery and the TCP configuration exchange
                         (5 read, 6 write, 10 restart)
   --alter-stored        keep every accepted write with the starting address of
                         subnet 1's first command one higher
+  --store-byte OFFSET=VALUE
+                        acknowledge every write but keep VALUE at OFFSET of the
+                        configuration image instead of the byte sent
+                        (repeatable; numbers decimal or 0x hex), e.g.
+                        --store-byte 0x47=9 keeps subnet 1's output mode code 9
   --debug-port PORT     debug monitor port of every gateway (default 18802)
   --debug-rate N        debug reports per second (default 10; 0: each one as
                         soon as the last is acknowledged). Reports cycle through
@@ -80,6 +111,7 @@ Result<SimOptions> parseCommandLine(const std::vector<std::string>& args) {
     std::size_t closeAfter = options.faults.closeAfter;
     std::uint32_t wrongCode = options.faults.wrongCode;
     bool alterStored = false;
+    std::vector<std::pair<std::size_t, std::uint8_t>> storedBytes;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -126,6 +158,10 @@ Result<SimOptions> parseCommandLine(const std::vector<std::string>& args) {
             if (!plan)
                 return plan.error();
             options.faults = *plan;
+        } else if (arg == "--store-byte") {
+            std::pair<std::size_t, std::uint8_t> kept;
+            ok = readStoredByte(value, kept);
+            storedBytes.push_back(kept);
         } else if (arg == "--debug-port") {
             ok = readNumber(value, options.debug.port);
         } else if (arg == "--debug-rate") {
@@ -172,6 +208,7 @@ Result<SimOptions> parseCommandLine(const std::vector<std::string>& args) {
         plan.closeAfter = closeAfter;
         plan.wrongCode = wrongCode;
         plan.alterStored = alterStored;
+        plan.storedBytes = storedBytes;
     };
     tune(options.faults);
     for (GatewaySetup& setup : options.gateways) {

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace veltrane::sim {
 
@@ -30,6 +32,9 @@ struct FaultPlan {
     // After every accepted write the first command of subnet 1 is kept with its starting address
     // one higher: a gateway that does not store what it was sent.
     bool alterStored = false;
+    // After every accepted write these image bytes (offset, value) are kept instead of the ones
+    // sent, while the write is still acknowledged.
+    std::vector<std::pair<std::size_t, std::uint8_t>> storedBytes{};
 
     bool appliesTo(FaultScope exchange) const {
         return kind != Fault::None && (scope == FaultScope::All || scope == exchange);

@@ -109,6 +109,8 @@ TcpResponse Gateway::handleRequest(const MessageHeader& header, std::span<const 
             constexpr std::size_t kFirstStartAddress = 0x054 + 2;
             wire::put16(image.bytes(), kFirstStartAddress, wire::get16(image.bytes(), kFirstStartAddress) + 1u);
         }
+        for (const auto& [offset, value] : m_faults.storedBytes)
+            image.bytes()[offset] = value;
         m_image = image;
         const auto ack = encodeWriteReply();
         TcpResponse response = withFaults(FaultScope::Write, {ack.begin(), ack.end()});

@@ -84,6 +84,22 @@ protected:
             << run.out;
     }
 
+    // A gateway that acknowledges the download but keeps one byte otherwise: compare exits 1 and
+    // names the field, although both sides decode into the same project.
+    void compareFindsTheStoredByte(const std::vector<std::string>& link, std::int32_t deviceType,
+                                   const std::string& expected) {
+        const std::string written = project("written.chg", deviceType, "100");
+        std::vector<std::string> download{"download", written};
+        download.insert(download.end(), link.begin(), link.end());
+        const RunResult down = cli(download);
+        ASSERT_EQ(down.exitCode, 0) << down.out << down.err;
+        std::vector<std::string> compare{"compare", written};
+        compare.insert(compare.end(), link.begin(), link.end());
+        const RunResult run = cli(compare);
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_EQ(run.out, expected);
+    }
+
     std::string m_subnetItem = "Subnet 1";  // a single-subnet gateway's item is "Subnet"
 };
 
@@ -103,6 +119,34 @@ TEST_F(CompareCli, SerialGateway) {
     SimulatorProcess altering(VELTRANE_GWSIM, {"--serial", "--device-code", "1", "--baud", "0", "--alter-stored"});
     ASSERT_FALSE(altering.serialPath().empty()) << altering.output();
     verifyFindsTheAlteredValue({"--port", altering.serialPath()}, device::DeviceNet);
+}
+
+TEST_F(CompareCli, SerialGatewayKeepingAnotherByte) {
+    // Baud rate code 0xEE: no text, so an upload would read it as the project's default.
+    SimulatorProcess sim(VELTRANE_GWSIM,
+                         {"--serial", "--device-code", "1", "--baud", "0", "--store-byte", "subnet1:1=0xEE"});
+    ASSERT_FALSE(sim.serialPath().empty()) << sim.output();
+    compareFindsTheStoredByte({"--port", sim.serialPath()}, device::DeviceNet,
+                              "Subnet: Modbus communication baud rate: \"19200\" -> \"code 238\"\n");
+}
+
+TEST_F(CompareCli, DiffSeesACommandOfNoNode) {
+    const auto orphaned = [&](const std::string& name, const std::string& start) {
+        ProjectBuilder b;
+        b.node(1, "9");
+        b.command(1, 1, {.functionCode = "3", .dataCount = "1", .mappingAddress = "0", .mappingBit = "0"});
+        b.command(1, 1, {.functionCode = "3", .dataCount = "1", .mappingAddress = "2", .mappingBit = "0",
+                         .startAddress = start});
+        b.at(1, 2).nodeIndex = 4;
+        const std::string path = file(name);
+        EXPECT_TRUE(writeProjectFile(path, b.project, b.state).ok());
+        return path;
+    };
+    const std::string a = orphaned("a.chg", "10");
+    EXPECT_EQ(cli({"diff", a, orphaned("same.chg", "10")}).exitCode, 0);
+    const RunResult run = cli({"diff", a, orphaned("b.chg", "11")});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_EQ(run.out, "Subnet 1/(no node)/Command 2: startAddress: \"10\" -> \"11\"\n");
 }
 
 std::vector<std::string> ethernetSim(std::vector<std::string> extra) {
@@ -125,9 +169,16 @@ TEST_F(CompareCli, EthernetGateway) {
             cli({"download", project("verified.chg", device::EtherNetIP, "100"), "--to", "127.0.0.2", "--verify"});
         EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
     }
-    SimulatorProcess altering(VELTRANE_GWSIM, ethernetSim({"--alter-stored"}));
-    ASSERT_TRUE(altering.waitFor("listening ")) << altering.output();
-    verifyFindsTheAlteredValue(link, device::EtherNetIP);
+    {
+        SimulatorProcess altering(VELTRANE_GWSIM, ethernetSim({"--alter-stored"}));
+        ASSERT_TRUE(altering.waitFor("listening ")) << altering.output();
+        verifyFindsTheAlteredValue(link, device::EtherNetIP);
+    }
+    // Subnet 1's output mode, the last byte of its protocol block's sixth slot: code 9 reads back
+    // as "Change of Value", what the project has.
+    SimulatorProcess storing(VELTRANE_GWSIM, ethernetSim({"--store-byte", "0x47=9"}));
+    ASSERT_TRUE(storing.waitFor("listening ")) << storing.output();
+    compareFindsTheStoredByte(link, device::EtherNetIP, "Subnet 1: Output Mode: \"Change of Value\" -> \"code 9\"\n");
 }
 
 }  // namespace

@@ -83,5 +83,24 @@ TEST(ProjectDiff, ValuesWithoutARowUseTheirSavedNames) {
     EXPECT_EQ(differenceLine(differences[1]), "commandStatusModel: \"false\" -> \"true\"");
 }
 
+TEST(ProjectDiff, CommandsOfNoNodeAreComparedUnderTheirSubnet) {
+    // The third command names node 2, which the subnet does not have: saved and downloaded all the same.
+    const auto orphaned = [](const std::string& start) {
+        ProjectBuilder b = threeCommands();
+        b.at(1, 3).nodeIndex = 2;
+        b.at(1, 3).startAddress = start;
+        return b;
+    };
+    EXPECT_TRUE(diff(orphaned("20"), orphaned("20")).empty());
+    const auto changed = diff(orphaned("20"), orphaned("21"));
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0], (ProjectDifference{"Subnet 1/(no node)/Command 3", "startAddress", "20", "21"}));
+    // Against a project where the same command belongs to node 5, it is one side's only.
+    const auto moved = diff(orphaned("20"), threeCommands());
+    ASSERT_EQ(moved.size(), 2u) << differenceLine(moved[0]);
+    EXPECT_EQ(moved[0], (ProjectDifference{kCommands + "#3", {}, {}, {}, Only::B}));
+    EXPECT_EQ(moved[1], (ProjectDifference{"Subnet 1/(no node)/Command 3", {}, {}, {}, Only::A}));
+}
+
 }  // namespace
 }  // namespace veltrane

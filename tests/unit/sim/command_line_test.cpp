@@ -20,7 +20,8 @@ TEST(SimCommandLine, GatewaysFaultsAndPorts) {
     const auto options = parseCommandLine({"--gateway", "ip=127.0.0.5,model=30102,mac=00:1A:2b:3c:4d:5e,fw=2.10,remote=off,fault=split@read",
                                            "--count", "2", "--udp-port", "28801", "--tcp-port", "28802",
                                            "--fault", "silent@discovery", "--split-at", "10", "--split-delay", "5",
-                                           "--no-broadcast", "--state", "s.txt"});
+                                           "--no-broadcast", "--state", "s.txt", "--store-byte", "0x47=9",
+                                           "--store-byte", "8=0x10"});
     ASSERT_TRUE(options) << options.message();
     ASSERT_EQ(options->gateways.size(), 3u);
     const GatewaySetup& first = options->gateways[0];
@@ -43,6 +44,9 @@ TEST(SimCommandLine, GatewaysFaultsAndPorts) {
     EXPECT_EQ(options->tcpPort, 28802);
     EXPECT_TRUE(options->broadcastAddress.empty());
     EXPECT_EQ(options->statePath, "s.txt");
+    const std::vector<std::pair<std::size_t, std::uint8_t>> stored{{0x47, 9}, {8, 0x10}};
+    EXPECT_EQ(options->faults.storedBytes, stored);
+    EXPECT_EQ(first.faults->storedBytes, stored) << "every gateway keeps them";
 }
 
 TEST(SimCommandLine, DebugReportOptions) {
@@ -78,6 +82,9 @@ TEST(SimCommandLine, RefusesWhatItCannotUse) {
         {"--debug-rate", "-1"},
         {"--debug-exceptions", "101"},
         {"--debug-timeouts", "60", "--debug-exceptions", "50"},
+        {"--store-byte", "1272=1"},
+        {"--store-byte", "8=256"},
+        {"--store-byte", "8"},
     };
     for (const auto& args : bad)
         EXPECT_FALSE(parseCommandLine(args)) << args[0] << ' ' << (args.size() > 1 ? args[1] : "");
@@ -88,7 +95,7 @@ TEST(SimCommandLine, HelpNamesEveryOption) {
     for (const char* option : {"--gateway", "--count", "--udp-port", "--tcp-port", "--broadcast", "--no-broadcast",
                                "--state", "--fault", "--split-at", "--split-delay", "--close-after", "--wrong-code",
                                "--debug-port", "--debug-rate", "--debug-exceptions", "--debug-timeouts",
-                               "--debug-errors", "--debug-no-ack", "--help"})
+                               "--debug-errors", "--debug-no-ack", "--alter-stored", "--store-byte", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_TRUE(parseCommandLine({"--help"})->help);
 }

@@ -1,4 +1,5 @@
 #include "sim/engine/serial/frame_assembler.h"
+#include "sim/engine/serial/serial_command_line.h"
 #include "sim/engine/serial/serial_gateway_engine.h"
 
 #include "support/hex_bytes.h"
@@ -36,6 +37,30 @@ TEST(SerialGatewayEngine, AnswersAndKeepsWhatIsWritten) {
     };
     for (const auto& e : exchanges)
         EXPECT_EQ(hexText(gateway.handle(hexBytes(e.request)).bytes()), e.reply) << e.request;
+}
+
+TEST(SerialGatewayEngine, StoredBytesReplaceWhatWasAcknowledged) {
+    const auto options = sim::parseSerialCommandLine(
+        {"--serial", "--device-code", "2", "--store-byte", "subnet1:3=9", "--store-byte", "command1.1:0x0A=0x02",
+         "--store-byte", "profibus:1=7"});
+    ASSERT_TRUE(options) << options.message();
+    sim::SerialGatewayEngine gateway(options->gateway);
+    // Acknowledged as written...
+    EXPECT_EQ(hexText(gateway.handle(hexBytes("03 0E 00 00 05 00 00 00 00 00 01 2C 00 03 00 0A 50")).bytes()),
+              "03 00 03");
+    EXPECT_EQ(hexText(gateway.handle(hexBytes("10 0D 00 00 01 03 00 00 00 0A 00 00 00 00 00 2B")).bytes()),
+              "10 00 10");
+    EXPECT_EQ(hexText(gateway.handle(hexBytes("30 02 03 01 36")).bytes()), "30 00 30");
+    // ...but kept otherwise.
+    EXPECT_EQ(gateway.memory().blocks[0][3], 9);
+    EXPECT_EQ(gateway.memory().commands[0][0][10], 2);
+    EXPECT_EQ(gateway.memory().profibus[1], 7);
+    EXPECT_EQ(gateway.memory().blocks[0][1], 5) << "the rest as written";
+
+    for (const char* bad : {"subnet5:0=1", "subnet1:22=1", "command1.49:0=1", "command1:0=1", "option:1=0",
+                            "subnet1:0=256", "fieldbus:0=1", "subnet1=1"})
+        EXPECT_FALSE(sim::parseSerialCommandLine({"--serial", "--store-byte", bad})) << bad;
+    EXPECT_NE(sim::serialUsageText().find("--store-byte"), std::string::npos);
 }
 
 TEST(SerialGatewayEngine, FaultsHitTheNamedRequest) {

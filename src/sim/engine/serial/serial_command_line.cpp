@@ -34,6 +34,60 @@ bool parseFault(const std::string& text, SerialFault& fault) {
         return false;
     return true;
 }
+// A number in decimal or, with 0x, in hexadecimal.
+template <class T>
+bool readDecimalOrHex(std::string_view text, T& value) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        const auto [end, ec] = std::from_chars(text.data() + 2, text.data() + text.size(), value, 16);
+        return ec == std::errc() && end == text.data() + text.size();
+    }
+    return readNumber(text, value);
+}
+
+// ITEM:OFFSET=VALUE; ITEM subnetN, commandN.M (1-based), devicenet, profibus or option.
+bool parseStoredByte(std::string_view text, StoredByte& kept) {
+    const auto colon = text.find(':');
+    const auto equals = text.find('=');
+    if (colon == std::string_view::npos || equals == std::string_view::npos || equals < colon)
+        return false;
+    const std::string_view item = text.substr(0, colon);
+    unsigned value = 0;
+    if (!readDecimalOrHex(text.substr(colon + 1, equals - colon - 1), kept.offset) ||
+        !readDecimalOrHex(text.substr(equals + 1), value) || value > 0xFF)
+        return false;
+    kept.value = static_cast<std::uint8_t>(value);
+    std::size_t size = 0;
+    const auto numbered = [&](std::string_view prefix) { return item.substr(0, prefix.size()) == prefix; };
+    if (numbered("subnet")) {
+        kept.item = StoredByte::Item::Subnet;
+        size = serial::kLongBlock;
+        if (!readNumber(item.substr(6), kept.subnet))
+            return false;
+        --kept.subnet;
+    } else if (numbered("command")) {
+        kept.item = StoredByte::Item::Command;
+        size = kCommandRecordSize;
+        const std::string_view place = item.substr(7);
+        const auto dot = place.find('.');
+        if (dot == std::string_view::npos || !readNumber(place.substr(0, dot), kept.subnet) ||
+            !readNumber(place.substr(dot + 1), kept.position) || kept.position < 1 || kept.position > kMaxCommands)
+            return false;
+        --kept.subnet;
+        --kept.position;
+    } else if (item == "devicenet") {
+        kept.item = StoredByte::Item::DeviceNet;
+        size = 4;
+    } else if (item == "profibus") {
+        kept.item = StoredByte::Item::Profibus;
+        size = 3;
+    } else if (item == "option") {
+        kept.item = StoredByte::Item::Option;
+        size = 1;
+    } else {
+        return false;
+    }
+    return kept.subnet >= 0 && kept.subnet < serial::kWireSubnets && kept.offset < size;
+}
 } // namespace
 
 bool wantsSerial(const std::vector<std::string>& args) {
@@ -55,6 +109,14 @@ as the serial port (it is not listed among the system's ports).
   --log-requests        print "request CODE" (two hex digits) for every request
   --alter-stored        keep subnet 1's first command with its starting
                         address one higher than written
+  --store-byte ITEM:OFFSET=VALUE
+                        acknowledge writes but keep VALUE at OFFSET of ITEM
+                        (repeatable; numbers decimal or 0x hex), applied after
+                        every accepted write. ITEM: subnetN (the subnet
+                        parameter block of subnet N, 1-4), commandN.M (the
+                        11-byte record of command M, 1-48, of subnet N),
+                        devicenet, profibus (their parameter bytes), option
+                        e.g. subnet1:3=9 keeps parity code 9
   --baud N              pace the bytes as a line at N baud (default 19200;
                         0: no pacing)
   --state FILE          keep the downloaded configuration in FILE: read at
@@ -131,6 +193,10 @@ Result<SerialSimOptions> parseSerialCommandLine(const std::vector<std::string>& 
             SerialFault fault;
             ok = parseFault(value, fault);
             options.gateway.faults.push_back(fault);
+        } else if (arg == "--store-byte") {
+            StoredByte kept;
+            ok = parseStoredByte(value, kept);
+            options.gateway.storedBytes.push_back(kept);
         } else if (arg == "--debug-project") {
             options.debugProject = value;
         } else if (arg == "--debug-rate") {

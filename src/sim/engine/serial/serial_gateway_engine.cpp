@@ -4,6 +4,7 @@
 #include "core/model/device_profile.h"
 
 #include <algorithm>
+#include <span>
 
 namespace veltrane::sim {
 
@@ -94,6 +95,15 @@ SerialReply SerialGatewayEngine::handle(ByteView request) {
 }
 
 Bytes SerialGatewayEngine::answer(const Frame& request) {
+    switch (serial::storeWrite(m_memory, request, subnetCount())) {
+    case serial::WriteResult::Stored:
+        alterWhatWasStored(request);
+        return reply(request.code);
+    case serial::WriteResult::Refused:
+        return negative(request.code, kErrorBadArgument);
+    case serial::WriteResult::NotAWrite:
+        break;
+    }
     const Bytes& d = request.data;
     const std::uint8_t c = request.code;
     const auto subnetOk = [&](std::size_t minimumSize) {
@@ -106,15 +116,6 @@ Bytes SerialGatewayEngine::answer(const Frame& request) {
                      {static_cast<std::uint8_t>(m_config.deviceCode), static_cast<std::uint8_t>(version / 10),
                       static_cast<std::uint8_t>(version % 10), 0, 0, 0, 0, 0});
     }
-    case code::WriteSubnet: {
-        const std::size_t blockSize = d.size() - 1;
-        if (!subnetOk(1) || (blockSize != serial::kShortBlock && blockSize != serial::kLongBlock))
-            return negative(c, kErrorBadArgument);
-        serial::SubnetBlock block{};
-        std::copy(d.begin() + 1, d.end(), block.begin());
-        m_memory.blocks[d[0]] = block;
-        return reply(c);
-    }
     case code::ReadSubnet: {
         if (!subnetOk(1))
             return negative(c, kErrorBadArgument);
@@ -124,24 +125,6 @@ Bytes SerialGatewayEngine::answer(const Frame& request) {
         data.insert(data.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(blockSize));
         return reply(c, std::move(data));
     }
-    case code::AddCommand: {
-        if (!subnetOk(2 + kCommandRecordSize) || d.size() != 2 + kCommandRecordSize ||
-            d[1] >= kMaxCommands)
-            return negative(c, kErrorBadArgument);
-        std::copy(d.begin() + 2, d.end(), m_memory.commands[d[0]][d[1]].begin());
-        if (m_config.alterStored && d[0] == 0 && d[1] == 0) {
-            auto& record = m_memory.commands[0][0];
-            wire::put16(record, 2, wire::get16(record, 2) + 1u);  // bytes 2 and 3: the starting address
-        }
-        m_memory.commandCounts[d[0]] = std::max(m_memory.commandCounts[d[0]], d[1] + 1);
-        return reply(c);
-    }
-    case code::ClearCommands:
-        if (!subnetOk(3) || d[1] != serial::kClearCommandsMagic1 || d[2] != serial::kClearCommandsMagic2)
-            return negative(c, kErrorBadArgument);
-        m_memory.commandCounts[d[0]] = 0;
-        m_memory.commands[d[0]] = {};
-        return reply(c);
     case code::ReadCommandCount: {
         if (!subnetOk(1))
             return negative(c, kErrorBadArgument);
@@ -163,34 +146,13 @@ Bytes SerialGatewayEngine::answer(const Frame& request) {
         }
         return reply(c, std::move(data));
     }
-    case code::WriteDeviceNet:
-        if (d.size() != 4)
-            return negative(c, kErrorBadArgument);
-        std::copy(d.begin(), d.end(), m_memory.deviceNet.begin());
-        return reply(c);
     case code::ReadDeviceNet:
         return reply(c, Bytes(m_memory.deviceNet.begin(), m_memory.deviceNet.end()));
-    case code::WriteProfibus:
-        if (d.size() != 2 && d.size() != 3)
-            return negative(c, kErrorBadArgument);
-        m_memory.profibus = {};
-        std::copy(d.begin(), d.end(), m_memory.profibus.begin());
-        return reply(c);
     case code::ReadProfibus:
         return reply(
             c, Bytes(m_memory.profibus.begin(), m_memory.profibus.begin() + (longProfibusReplies() ? 3 : 2)));
-    case code::WriteOption:
-        if (d.size() != 1)
-            return negative(c, kErrorBadArgument);
-        m_memory.option = d[0];
-        return reply(c);
     case code::ReadOption:
         return reply(c, {m_memory.option});
-    case code::WriteConfigData:
-        if (d.size() != 1 + serial::kConfigDataBytes || d[0] > serial::kConfigDataBytes)
-            return negative(c, kErrorBadArgument);
-        m_memory.configData.assign(d.begin() + 1, d.begin() + 1 + d[0]);
-        return reply(c);
     case code::ReadConfigData: {
         Bytes data(1 + serial::kConfigDataBytes, 0);
         data[0] = static_cast<std::uint8_t>(m_memory.configData.size());
@@ -199,6 +161,28 @@ Bytes SerialGatewayEngine::answer(const Frame& request) {
     }
     default:
         return negative(c, kErrorUnknownRequest);
+    }
+}
+
+void SerialGatewayEngine::alterWhatWasStored(const Frame& request) {
+    if (m_config.alterStored && request.code == code::AddCommand && request.data[0] == 0 && request.data[1] == 0) {
+        auto& record = m_memory.commands[0][0];
+        wire::put16(record, 2, wire::get16(record, 2) + 1u);  // bytes 2 and 3: the starting address
+    }
+    for (const StoredByte& kept : m_config.storedBytes) {
+        std::span<std::uint8_t> bytes;
+        const auto subnet = static_cast<std::size_t>(kept.subnet);
+        switch (kept.item) {
+        case StoredByte::Item::Subnet: bytes = m_memory.blocks.at(subnet); break;
+        case StoredByte::Item::Command:
+            bytes = m_memory.commands.at(subnet).at(static_cast<std::size_t>(kept.position));
+            break;
+        case StoredByte::Item::DeviceNet: bytes = m_memory.deviceNet; break;
+        case StoredByte::Item::Profibus: bytes = m_memory.profibus; break;
+        case StoredByte::Item::Option: bytes = std::span(&m_memory.option, 1); break;
+        }
+        if (kept.offset < bytes.size())
+            bytes[kept.offset] = kept.value;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/link/serial/reply_checks.h"
 #include "core/link/serial/serial_frame.h"
 #include "core/link/serial/serial_requests.h"
+#include "core/link/serial/stored_configuration.h"
 #include "core/model/device_profile.h"
 
 #include <array>
@@ -30,26 +31,27 @@ struct SerialFault {
     std::chrono::milliseconds delay{100};
 };
 
+// One byte a hostile gateway keeps whatever it was sent.
+struct StoredByte {
+    enum class Item { Subnet, Command, DeviceNet, Profibus, Option };
+    Item item = Item::Subnet;
+    int subnet = 0;       // 0-based, Subnet and Command
+    int position = 0;     // 0-based command position, Command
+    std::size_t offset = 0; // in the subnet block, command record, or fieldbus parameters
+    std::uint8_t value = 0;
+};
+
 struct SerialGatewayConfig {
     int deviceCode = 1;          // the t a device information reply reports: DeviceType + 1
     int firmwareVersion = 40;    // reported as 10 x byte 1 + byte 2
     bool extendedFrames = false; // long subnet and PROFIBUS replies whatever the device code
     bool alterStored = false;    // subnet 1's first command is kept with its starting address one higher
+    std::vector<StoredByte> storedBytes{}; // kept instead of what was written, after every accepted write
     std::vector<SerialFault> faults{};
 };
 
 // What the gateway holds, in wire form.
-struct SerialGatewayMemory {
-    std::array<std::uint8_t, 4> deviceNet{};
-    std::array<std::uint8_t, 3> profibus{};
-    std::array<serial::SubnetBlock, serial::kWireSubnets> blocks{};
-    std::array<int, serial::kWireSubnets> commandCounts{};
-    std::array<std::array<CommandRecord, kMaxCommands>, serial::kWireSubnets> commands{};
-    std::uint8_t option = 0;
-    std::vector<std::uint8_t> configData; // 0..8 bytes
-
-    bool operator==(const SerialGatewayMemory&) const = default;
-};
+using SerialGatewayMemory = serial::StoredConfiguration;
 
 struct ReplyChunk {
     std::chrono::milliseconds delay{0}; // pause before these bytes, after the previous chunk
@@ -91,6 +93,8 @@ private:
     // The row of the device code reported.
     const DeviceProfile& profile() const;
     Bytes answer(const serial::Frame& request);
+    // The faults that keep something else than was written.
+    void alterWhatWasStored(const serial::Frame& request);
 
     SerialGatewayConfig m_config;
     SerialGatewayMemory m_memory;
