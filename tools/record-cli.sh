@@ -19,7 +19,7 @@
 #
 # It needs root (or user namespaces): it re-runs itself under `unshare -n`, brings up lo, and refuses
 # to run anywhere that has another interface, so every datagram (the scan's broadcasts too) stays on
-# 127.0.0.0/8. Each step has a time-out; a whole run takes a few minutes.
+# 127.0.0.0/8. Each step has a time-out of a minute; a whole run takes about two minutes.
 #
 # Checking a refactoring:
 #   1. Before the change, with a build of it:   tools/record-cli.sh build/ci /tmp/record/before
@@ -172,7 +172,11 @@ finish_scenario() {
         stop_sim
         # How many debug reports went out before the monitor's stop came is a matter of timing.
         normalise <"$W/gateway.log" | sed -E 's/^(debug stop .* reports) [0-9]+$/\1 <n>/' >"$SDIR/gateway.log"
-        [[ -f $W/gateway-state ]] && normalise <"$W/gateway-state" >"$SDIR/gateway-state"
+        # An Ethernet image is one long hex line; 32 bytes a line, with offsets, diff better.
+        [[ -f $W/gateway-state ]] && normalise <"$W/gateway-state" | awk '
+            length($2) > 64 { print $1; for (i = 1; i <= length($2); i += 64)
+                                  printf "  %04x %s\n", (i - 1) / 2, substr($2, i, 64); next }
+            { print }' >"$SDIR/gateway-state"
     fi
     S=
 }
@@ -194,7 +198,8 @@ use() {
     done
 }
 
-# A step: `cli ARGS...` runs veltrane-cli in the working folder; `STDIN=FILE cli ...` feeds it a file.
+# A step: `cli ARGS...` runs veltrane-cli in the working folder; `STDIN=FILE cli ...` feeds it a file,
+# `CSV_TIMES=1 cli ...` blanks the time columns of a trace, `OUT_VARIES=1 cli ...` leaves out its output.
 cli() {
     selected || return 0
     STEP=$((STEP + 1))
@@ -208,7 +213,9 @@ cli() {
     (cd "$W" && exec timeout -k 5 "$STEP_TIMEOUT" "$CLI" "$@" <"${STDIN:-/dev/null}" >"$SCRATCH/out" 2>"$SCRATCH/err")
     code=$?
     echo "$code" >"$SDIR/$n.exit"
-    if [[ ${CSV_TIMES:-} ]]; then
+    if [[ ${OUT_VARIES:-} ]]; then
+        echo "(not recorded: it depends on timing)" >"$SDIR/$n.out"
+    elif [[ ${CSV_TIMES:-} ]]; then
         normalise_csv_times <"$SCRATCH/out" | normalise >"$SDIR/$n.out"
     else
         normalise <"$SCRATCH/out" >"$SDIR/$n.out"
@@ -247,7 +254,7 @@ eth_sim() {
     for arg in "$@"; do [[ $arg == --gateway ]] && gateways=$((gateways + 1)); done
     ((gateways > 0)) || gateways=1
     : >"$W/gateway.log"
-    "$SIM" --log-requests --state "$W/gateway-state" "$@" >>"$W/gateway.log" 2>&1 &
+    (cd "$W" && exec "$SIM" --log-requests --state gateway-state "$@" >>gateway.log 2>&1) &
     SIM_PID=$!
     wait_for_sim listening "$gateways"
 }
@@ -256,7 +263,7 @@ eth_sim() {
 serial_sim() {
     selected || return 0
     : >"$W/gateway.log"
-    "$SIM" --serial --baud 0 --log-requests --state "$W/gateway-state" "$@" >>"$W/gateway.log" 2>&1 &
+    (cd "$W" && exec "$SIM" --serial --baud 0 --log-requests --state gateway-state "$@" >>gateway.log 2>&1) &
     SIM_PID=$!
     wait_for_sim serial 1
     PTY=$(sed -n 's/^serial //p' "$W/gateway.log" | head -1)

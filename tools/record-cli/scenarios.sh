@@ -224,6 +224,10 @@ cli download "$ETH" --to 127.0.0.3
 cli download single_subnet.chg --to 127.0.0.2
 cli download single_subnet.chg --to 127.0.0.3 --verify
 cli download new_project.chg --to 127.0.0.2 --verify
+# A direct query does not tell the model; a broadcast scan does.
+cli download "$ETH" --to 127.0.0.3 --broadcast --local 127.0.0.1
+cli download single_subnet.chg --to 127.0.0.2 --broadcast --local 127.0.0.1
+cli download single_subnet.chg --to 127.0.0.3 --broadcast --local 127.0.0.1
 
 scenario eth-download-alter-stored
 use "$ETH"
@@ -496,7 +500,8 @@ cli download "$ETH" --to 127.0.0.2
 cli monitor --to 127.0.0.2 --count 6
 cli monitor --to 127.0.0.2 --count 4 --json
 CSV_TIMES=1 cli monitor --to 127.0.0.2 --count 4 --csv
-cli write --to 127.0.0.2 4000 "01 02 03 04"
+# The reports shown until the write has gone out depend on timing; gateway.log shows the write.
+OUT_VARIES=1 cli write --to 127.0.0.2 4000 "01 02 03 04"
 cli monitor --to 127.0.0.2 --count 3
 cli write --to 127.0.0.2 ZZZZ "01"
 cli write --to 127.0.0.2 4000 "not hex"
@@ -507,3 +512,10 @@ cli monitor --to 127.0.0.2 --port /dev/null
 cli monitor --to 127.0.0.2 --json --csv
 cli monitor --to 127.0.0.2 --count -1
 cli write 4000 "01"
+
+scenario debug-serial
+use "$SER"
+serial_sim --debug-project "$SER" --debug-rate 0 --debug-exceptions 0 --debug-timeouts 0
+cli monitor --port "$PTY" --count 5
+cli monitor --port "$PTY" --count 3 --json
+OUT_VARIES=1 cli write --port "$PTY" 4000 "01 02"
