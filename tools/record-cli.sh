@@ -3,8 +3,8 @@
 # loopback (Ethernet) and a pseudo-terminal (serial), so that two builds can be compared byte for byte.
 #
 #   tools/record-cli.sh BUILD_DIR OUT_DIR [NAME_REGEX]
-#       Runs the scenarios (all, or those whose name matches NAME_REGEX) with BUILD_DIR's
-#       src/cli/veltrane-cli and src/sim/veltrane-gwsim and writes OUT_DIR/<scenario>/:
+#       Runs the scenarios (all, into an empty OUT_DIR, or those whose name matches NAME_REGEX) with
+#       BUILD_DIR's src/cli/veltrane-cli and src/sim/veltrane-gwsim and writes OUT_DIR/<scenario>/:
 #         NN.cmd   the command line of step NN, NN.out / NN.err its standard output and error,
 #         NN.exit  its exit code (124: killed by the time-out),
 #         NN.files/ what the step wrote or changed in its working folder: a .chg as its sha256 and
@@ -69,9 +69,14 @@ ip link set lo up || exit 2
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "$1" && pwd) || usage
+FILTER=${3:-}
+# A whole run must not mix with an older one; a run of some scenarios replaces just those.
+if [[ -z $FILTER && -d $2 && -n "$(ls -A "$2")" ]]; then
+    echo "$0: $2 is not empty; remove it first" >&2
+    exit 2
+fi
 mkdir -p "$2" || exit 2
 OUT=$(cd "$2" && pwd)
-FILTER=${3:-}
 CLI=$BUILD/src/cli/veltrane-cli
 SIM=$BUILD/src/sim/veltrane-gwsim
 for program in "$CLI" "$SIM"; do

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The scenarios of tools/record-cli.sh, sourced by it. Each `scenario NAME` starts an empty working
 # folder; `use` copies inputs into it, `eth_sim`/`serial_sim` start a simulator for the scenario
 # alone, and every `cli` line is one recorded step. Order within a scenario matters, between
