@@ -81,7 +81,7 @@ void EthernetDownloadDialog::onFinished(const Status& status) {
         const std::string ending = downloadEnding(outcome);
         setStatusText(toQString(ending));
         m_document.editor().expandAll();
-        if (!outcome.checkPassed())
+        if (!outcome.checkPassed() && !(outcome.error && outcome.error->kind == ErrorKind::Cancelled))
             m_document.prompter().messageWithDetail(ending, downloadEndingDetail(outcome));
     } else {
         m_outcome.reset();

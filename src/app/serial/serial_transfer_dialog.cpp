@@ -125,15 +125,12 @@ void SerialTransferDialog::openPort() {
     if (!device)
         return;  // "Download" says so
     m_portName = *device;
-    run([device = *device, settings = m_session.serialPort.lineSettings()](TransferContext& context) {
+    // Queued before any transfer on the same worker, so a press right away finds the port open.
+    m_openTicket = m_runner.start(
+        [device = *device, settings = m_session.serialPort.lineSettings()](TransferContext& context) {
             return ensurePortOpen(context, device, settings);
         },
-        [this](const Status& opened) {
-            if (!opened) {
-                m_second->setText(toQString(opened.message()));
-                showFailure(opened);
-            }
-        });
+        this, TransferReports::onDone([this](const Status& opened) { showFailure(opened); }));
 }
 
 void SerialTransferDialog::closePort() {
@@ -162,8 +159,13 @@ QString SerialTransferDialog::portLine() const { return m_portLine->text(); }
 
 // The worker may still be on a transfer: it is cancelled and reports nothing here any more.
 SerialTransferDialog::~SerialTransferDialog() {
-    if (m_ticket)
-        m_ticket->abandon();
+    letGo();
+}
+
+void SerialTransferDialog::letGo() {
+    for (const auto& ticket : {m_openTicket, m_ticket})
+        if (ticket)
+            ticket->abandon();
     closePort();
 }
 
@@ -278,7 +280,7 @@ void SerialTransferDialog::onDownloaded(const DownloadOutcome& outcome) {
     m_title->clear();
     const std::string ending = downloadEnding(outcome);
     m_second->setText(toQString(ending));
-    if (!outcome.checkPassed())
+    if (!outcome.checkPassed() && !(outcome.error && outcome.error->kind == ErrorKind::Cancelled))
         m_document.prompter().messageWithDetail(ending, downloadEndingDetail(outcome));
     emit transferEnded(true);
 }
@@ -329,9 +331,7 @@ bool SerialTransferDialog::offerGatewayTypeUpload(const SerialUploadOutcome& out
 void SerialTransferDialog::reject() {
     // Lets go at once: a running transfer is cancelled and finishes on the worker, which then
     // closes the port.
-    if (m_ticket)
-        m_ticket->abandon();
-    closePort();
+    letGo();
     QDialog::reject();
 }
 

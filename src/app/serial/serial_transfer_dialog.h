@@ -70,6 +70,8 @@ private:
     // A job on the worker that reports here; a running one is cancelled and dropped when the dialog goes.
     void run(TransferJob job, std::function<void(const Status&)> done);
     void closePort();
+    // Cancels what runs for this dialog, drops its reports and closes the port it kept.
+    void letGo();
 
     Kind m_kind;
     Document& m_document;
@@ -77,7 +79,8 @@ private:
     bool m_ready = true;
     std::unique_ptr<TransferRunner> m_ownRunner;
     TransferRunner& m_runner;
-    std::shared_ptr<TransferTicket> m_ticket;
+    std::shared_ptr<TransferTicket> m_openTicket;  // the port's opening
+    std::shared_ptr<TransferTicket> m_ticket;      // the transfer running or last run
     QLabel* m_portLine = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_second = nullptr;

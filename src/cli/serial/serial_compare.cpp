@@ -6,6 +6,7 @@
 #include "cli/serial/serial_progress_printer.h"
 
 #include "core/document/document.h"
+#include "core/strings/strings.h"
 #include "core/transfer/serial_transfers.h"
 #include "link/steady_clock.h"
 
@@ -25,9 +26,14 @@ int runSerialCompare(const SerialCompareOptions& options, std::ostream& out, std
     SteadyClock clock;
     SerialLink link{port, clock, {}};
     SerialProgressPrinter progress(true, err, err);
-    const auto differences = compareOverSerial(document.project(), document.state(), link, progress, prompter);
+    std::vector<std::string> information;
+    const auto differences =
+        compareOverSerial(document.project(), document.state(), link, progress, prompter, &information);
     if (!differences)
         return kCompareTrouble;
+    err << tr(Str::CompareGatewayInformation) << '\n';
+    for (const std::string& line : information)
+        err << "  " << line << '\n';
     printDifferences(*differences, options.json, out);
     if (!out.flush())
         return kCompareTrouble;

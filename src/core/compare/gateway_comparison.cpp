@@ -1,4 +1,5 @@
 #include "core/compare/gateway_comparison.h"
+#include "core/strings/strings.h"
 
 #include "core/common/hex.h"
 #include "core/compare/ethernet_image_fields.h"
@@ -80,9 +81,9 @@ std::vector<ProjectDifference> compareWithSerialGateway(const Project& project, 
 std::vector<std::string> serialGatewayInformation(const serial::SerialUpload& upload) {
     const auto& info = upload.buffers().deviceInfo;
     return {
-        "device code: " + std::to_string(info[0]),
-        "firmware version: " + std::to_string(info[1]) + "." + std::to_string(info[2]),
-        "device information bytes 3 to 7: " + hexBytesText(ByteView(info).subspan(3), " "),
+        format(Str::GatewayInfoDeviceCode, {std::to_string(info[0])}),
+        format(Str::GatewayInfoFirmware, {std::to_string(info[1]), std::to_string(info[2])}),
+        format(Str::GatewayInfoBytes, {hexBytesText(ByteView(info).subspan(3), " ")}),
     };
 }
 

@@ -75,10 +75,12 @@ RestartDecision decideEthernetRestart(const DownloadOutcome& download, Prompter&
 
 RestartOutcome sendEthernetRestart(EthernetLink& link, Prompter& prompter, std::unique_ptr<StreamSocket>& connection) {
     Status sent;
-    if (connection && connection->isConnected()) {
-        sent = ethernet::sendRestart(*connection);
+    if (connection) {
+        // The connection the download left open; a gateway may have dropped it meanwhile.
+        sent = connection->isConnected() ? ethernet::sendRestart(*connection)
+                                         : Status(makeError(ErrorKind::Io, tr(Str::RestartNoConnection)));
     } else {
-        // The download's connection is gone (an earlier try failed): a new one carries the request.
+        // A second try, after a failed one closed the download's connection: a new one carries it.
         connection = link.newSocket();
         sent = ethernet::connectToGateway(*connection, link.gateway);
         if (sent)
@@ -89,7 +91,7 @@ RestartOutcome sendEthernetRestart(EthernetLink& link, Prompter& prompter, std::
         return {RestartEnd::Sent, std::nullopt};
     if (sent.kind() == ErrorKind::Cancelled)
         return {RestartEnd::Declined, sent.error()};
-    const std::string reason = sent.message().empty() ? tr(Str::RestartNoConnection) : sent.message();
+    const std::string reason = sent.kind() == ErrorKind::Unannounced ? tr(Str::RestartNoConnection) : sent.message();
     Error error = makeError(sent.kind(), format(Str::RestartSendFailed, {link.gateway.address, reason}));
     prompter.message(error.message);
     return {RestartEnd::Failed, error};

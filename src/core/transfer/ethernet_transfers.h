@@ -51,8 +51,9 @@ enum class RestartDecision { Send, Decline, Withhold };
 RestartDecision decideEthernetRestart(const DownloadOutcome& download, Prompter& prompter,
                                       RestartAfterFailedCheck afterFailedCheck);
 
-// The restart request on the connection the download left open, or on a new one when that is
-// gone (a second try). A request that cannot be sent is shown, naming the gateway and the reason.
+// The restart request on the connection the download left open, or, once a try has failed and
+// closed it, on a new one. A request that cannot be sent (the gateway dropped the connection, the
+// send failed) is shown, naming the gateway and the reason.
 RestartOutcome sendEthernetRestart(EthernetLink& link, Prompter& prompter, std::unique_ptr<StreamSocket>& connection);
 
 // The decision and, when it is to send, the request: the whole leaving of a download at once.

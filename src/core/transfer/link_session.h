@@ -16,10 +16,10 @@ struct LinkSession {
     ethernet::GatewaySelection gateway;
     MappingConflictState conflicts;
 
-    // A new or opened project (an upload included): the ports are listed again and the baud rate
-    // takes the usual one of the project's device type. Everything else lasts for the run: the
-    // port position and the other line settings, whether the port dialog was shown, the gateway
-    // selection and the conflict verdict.
+    // A new or opened project (not an upload, which keeps the port it came over): the ports are
+    // listed again and the baud rate takes the usual one of the project's device type. Everything
+    // else lasts for the run: the port position and the other line settings, whether the port
+    // dialog was shown, the gateway selection and the conflict verdict.
     void projectReplaced(std::vector<serial::SerialPortEntry> ports, int deviceType);
 };
 

@@ -84,11 +84,13 @@ SerialUploadOutcome runSerialUpload(const ProjectState& state, serial::SerialUpl
 
 Result<std::vector<ProjectDifference>> compareOverSerial(const Project& project, const ProjectState& state,
                                                          SerialLink& link, serial::SerialTransferObserver& progress,
-                                                         Prompter& prompter) {
+                                                         Prompter& prompter, std::vector<std::string>* information) {
     const SerialUploadOutcome read =
         runSerialUpload(state, serial::SerialUpload::Base::OpenProject, link, progress, prompter);
     if (!read.finished())
         return read.status.error();
+    if (information)
+        *information = serialGatewayInformation(*read.upload);
     return compareWithSerialGateway(project, state, *read.upload);
 }
 

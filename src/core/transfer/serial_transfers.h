@@ -56,9 +56,11 @@ SerialUploadOutcome runSerialUpload(const ProjectState& state, serial::SerialUpl
                                     bool mismatchOffered = false);
 
 // Compare with Gateway: the configuration read and set against what a download of the project would
-// leave in the gateway. A failed read is shown through the prompter.
+// leave in the gateway. A failed read is shown through the prompter. `information`, when given,
+// takes what the gateway holds of its own (its device information), which is never a difference.
 Result<std::vector<ProjectDifference>> compareOverSerial(const Project& project, const ProjectState& state,
                                                          SerialLink& link, serial::SerialTransferObserver& progress,
-                                                         Prompter& prompter);
+                                                         Prompter& prompter,
+                                                         std::vector<std::string>* information = nullptr);
 
 }  // namespace veltrane

@@ -36,10 +36,10 @@ struct ReplyPart {
 struct TcpResponse {
     std::vector<ReplyPart> parts;
     bool close = false;
-    bool reset = false;      // close with a reset, not an orderly end
     bool stored = false;     // a new image was written; the host saves its state
     bool restarted = false;  // a restart request with the right key arrived
     std::uint32_t request = 0;  // the command code of the request answered
+    bool reset = false;         // close with a reset, not an orderly end
 };
 
 class Gateway {

@@ -59,25 +59,27 @@ struct Fixture {
     ScriptedPrompter prompter;
     Document document{prompter};
     LinkSession session;
+    TransferRunner runner{prompter};  // the link session's worker, as the window's
 };
 
 TEST(SerialDialogs, DownloadThenUploadThroughTheDialogs) {
     Fixture f;
     ASSERT_EQ(f.gateway.problem(), "");
-    SerialTransferDialog download(SerialTransferDialog::Kind::Download, f.document, f.session);
+    SerialTransferDialog download(SerialTransferDialog::Kind::Download, f.document, f.session, nullptr, &f.runner);
     ASSERT_TRUE(download.ready());
     download.show();
     ASSERT_TRUE(f.run(download)) << (f.prompter.shown().empty() ? "" : f.prompter.shown().back());
     EXPECT_EQ(download.secondLine().toStdString(), tr(Str::SerialDownloadSuccess));
     EXPECT_TRUE(download.grab().save(screenshot("serial_download_dialog.png")));
     EXPECT_EQ(f.gateway.engine().memory().commandCounts[0], 3);
+    download.close();  // Exit closes the port; the Upload dialog opens it again
 
     // A failed upload leaves the open project as it was.
     const Project before = f.document.project();
     f.document.project().subnets[0].commands[0].startAddress = "999";
     const Project edited = f.document.project();
     f.gateway.engine().setFaults({{.request = 4, .kind = sim::SerialFault::Kind::Silence}});
-    SerialTransferDialog upload(SerialTransferDialog::Kind::Upload, f.document, f.session);
+    SerialTransferDialog upload(SerialTransferDialog::Kind::Upload, f.document, f.session, nullptr, &f.runner);
     upload.show();
     EXPECT_FALSE(f.run(upload));
     ASSERT_FALSE(f.prompter.shown().empty());
@@ -96,7 +98,7 @@ TEST(SerialDialogs, TheDialogNamesItsPortAndAFailureTakesThePlaceOfPleaseWait) {
     Fixture f;
     ASSERT_EQ(f.gateway.problem(), "");
     f.gateway.engine().setFaults({{.request = 0, .kind = sim::SerialFault::Kind::Silence}});
-    SerialTransferDialog upload(SerialTransferDialog::Kind::Upload, f.document, f.session);
+    SerialTransferDialog upload(SerialTransferDialog::Kind::Upload, f.document, f.session, nullptr, &f.runner);
     upload.show();
     EXPECT_EQ(upload.portLine().toStdString(),
               "Port " + f.gateway.path() + ": 115200 baud, 8 data bits, parity None, stop bits 1");
@@ -119,7 +121,7 @@ TEST(SerialDialogs, TheConflictQuestionIsAboutTheProjectBeingDownloaded) {
 
     // A conflict an earlier detection found in another project is not asked about.
     f.session.conflicts.MappingConflictFound = true;
-    SerialTransferDialog download(SerialTransferDialog::Kind::Download, f.document, f.session);
+    SerialTransferDialog download(SerialTransferDialog::Kind::Download, f.document, f.session, nullptr, &f.runner);
     ASSERT_TRUE(download.ready());
     ASSERT_TRUE(f.run(download)) << (f.prompter.shown().empty() ? "" : f.prompter.shown().back());
     EXPECT_EQ(std::count(f.prompter.shown().begin(), f.prompter.shown().end(), question), 0);
@@ -130,8 +132,7 @@ TEST(SerialDialogs, TheConflictQuestionIsAboutTheProjectBeingDownloaded) {
     second.mappingAddress = "0";
     const std::size_t before = f.gateway.engine().requestCount();
     f.prompter.addAnswer(Answer::No);
-    download.start();
-    EXPECT_FALSE(download.isRunning());
+    EXPECT_FALSE(f.run(download));
     ASSERT_FALSE(f.prompter.shown().empty());
     EXPECT_EQ(f.prompter.shown().back(), question);
     EXPECT_TRUE(f.session.conflicts.MappingConflictFound);
@@ -194,7 +195,7 @@ TEST(SerialDialogs, AnUploadAsksBeforeReplacingWorkAndCountsBytesAfresh) {
     INSTRUCTION& coils = f.document.project().subnets[0].commands[0];
     coils.functionCode = "1";
     coils.dataCount = "8";
-    SerialTransferDialog download(SerialTransferDialog::Kind::Download, f.document, f.session);
+    SerialTransferDialog download(SerialTransferDialog::Kind::Download, f.document, f.session, nullptr, &f.runner);
     ASSERT_TRUE(f.run(download)) << (f.prompter.shown().empty() ? "" : f.prompter.shown().back());
 
     f.document.project().subnets[0].commands[0].byteCount = "20";
@@ -202,7 +203,7 @@ TEST(SerialDialogs, AnUploadAsksBeforeReplacingWorkAndCountsBytesAfresh) {
     const Project edited = f.document.project();
     ScriptedFileChooser chooser;
     ProjectLifecycle lifecycle(f.document, chooser);
-    SerialTransferDialog upload(SerialTransferDialog::Kind::Upload, f.document, f.session);
+    SerialTransferDialog upload(SerialTransferDialog::Kind::Upload, f.document, f.session, nullptr, &f.runner);
     upload.setReplaceCheck([&lifecycle] { return lifecycle.confirmDiscard(); });
     upload.show();
     const std::string question = tr(Str::SaveConfigurationQuestion);
@@ -250,6 +251,47 @@ TEST(SerialDialogs, AnotherTypeOfGatewayIsOfferedANewProjectOfItsType) {
     EXPECT_EQ(document.state().DeviceType, device::Profibus);
     EXPECT_EQ(document.project().fieldbus.fieldbusType, "Profibus");
     EXPECT_EQ(upload.secondLine().toStdString(), tr(Str::SerialUploadSuccess));
+}
+
+}  // namespace
+}  // namespace veltrane::testing
+
+namespace veltrane::testing {
+namespace {
+
+// The Download dialog opens its port as it opens, before any press and before the conflict
+// question, and only when the project passed its completeness check.
+TEST(SerialDialogs, TheDownloadDialogOpensItsPortAsItOpensOnlyForACompleteProject) {
+    guiApp();
+    const std::string device = "/dev/veltrane-no-such-port";
+    for (const bool complete : {false, true}) {
+        SCOPED_TRACE(complete ? "complete" : "incomplete");
+        ScriptedPrompter prompter;
+        Document document(prompter);
+        ProjectBuilder b;
+        b.state.DeviceType = device::DeviceNet;
+        applyProjectDefaults(b.project, b.state);
+        if (!complete) {
+            b.project.fieldbus.inputSize = "160";
+            b.project.fieldbus.outputSize = "112";
+        }
+        document.project() = b.project;
+        document.state() = b.state;
+        LinkSession session;
+        session.serialPort.SerialPortPath = device;
+        session.serialPort.SerialPortConfigured = true;
+        SerialTransferDialog download(SerialTransferDialog::Kind::Download, document, session);
+        EXPECT_EQ(download.ready(), complete);
+        const auto portTriedNow = [&] {
+            return std::any_of(prompter.shown().begin(), prompter.shown().end(), [&](const std::string& s) {
+                return s.find(format(Str::SerialPortOpenFailed, {device})) != std::string::npos;
+            });
+        };
+        for (int i = 0; i < 50 && !portTriedNow(); ++i)
+            QTest::qWait(20);
+        const bool portTried = portTriedNow();
+        EXPECT_EQ(portTried, complete) << ::testing::PrintToString(prompter.shown());
+    }
 }
 
 }  // namespace
