@@ -2,6 +2,7 @@
 
 #include "cli/json_writer.h"
 #include "core/common/windows1252.h"
+#include "core/model/model_switches.h"
 #include "core/model/record_fields.h"
 
 #include <algorithm>
@@ -15,17 +16,6 @@ namespace {
 // Named values of the state in the order they are printed.
 std::array<std::pair<const char*, std::int32_t>, 3> stateNumbers(const ProjectState& s) {
     return {{{"DeviceType", s.DeviceType}, {"SubnetCount", s.SubnetCount}, {"FormatVersion", s.FormatVersion}}};
-}
-
-std::array<std::pair<const char*, bool>, 8> modelFlags(const ModelFlags& f) {
-    return {{{"dataFilterModel", f.dataFilterModel},
-             {"extendedFrameModel", f.extendedFrameModel},
-             {"userConfigOnlyModel", f.userConfigOnlyModel},
-             {"hardwareSizedModel", f.hardwareSizedModel},
-             {"largeBufferModel", f.largeBufferModel},
-             {"configDataModel", f.configDataModel},
-             {"commandStatusModel", f.commandStatusModel},
-             {"singleSubnetModel", f.singleSubnetModel}}};
 }
 
 std::array<std::pair<const char*, bool>, 3> stateFlags(const ProjectState& s) {
@@ -88,9 +78,9 @@ std::string projectJson(const Project& project, const ProjectState& state) {
     }
     json.key("ModelFlags");
     json.beginObject();
-    for (const auto& [name, flag] : modelFlags(state.flags)) {
-        json.key(name);
-        json.value(flag);
+    for (const ModelSwitch& s : modelSwitches()) {
+        json.key(s.name);
+        json.value(state.flags.*s.flag);
     }
     json.endObject();
     for (const auto& [name, flag] : stateFlags(state)) {
@@ -143,8 +133,8 @@ std::string projectText(const Project& project, const ProjectState& state) {
     for (const auto& [name, number] : stateNumbers(state))
         out += std::string(name) + ": " + std::to_string(number) + "\n";
     out += "ModelFlags:\n";
-    for (const auto& [name, flag] : modelFlags(state.flags))
-        out += std::string("  ") + name + ": " + (flag ? "true" : "false") + "\n";
+    for (const ModelSwitch& s : modelSwitches())
+        out += "  " + std::string(s.name) + ": " + (state.flags.*s.flag ? "true" : "false") + "\n";
     for (const auto& [name, flag] : stateFlags(state))
         out += std::string(name) + ": " + (flag ? "true" : "false") + "\n";
 

@@ -16,9 +16,17 @@
 #include "app/shell/qt_prompter.h"
 #include "core/strings/strings.h"
 #include "core/mapping/mapping_calculator.h"
+#include "core/model/device_profile.h"
 #include "core/transfer/download_checks.h"
 
 namespace veltrane {
+
+namespace {
+// Other device types go over the serial link.
+bool usesEthernetLink(const Document& document) {
+    return deviceProfile(document.state().DeviceType).link == LinkKind::Ethernet;
+}
+}  // namespace
 
 std::vector<CommandRouter::CommandRow> CommandRouter::toolsCommands() {
     using K = QKeySequence;
@@ -99,14 +107,13 @@ void CommandRouter::onEthernetConnection() {
     dialog->open();
 }
 void CommandRouter::onUpload() {
-    // Other device types go over the serial link.
-    if (m_context.document.state().DeviceType == device::EtherNetIP)
+    if (usesEthernetLink(m_context.document))
         runEthernetTransfer(EthernetOperation::Upload);
     else
         openSerialTransfer(false);
 }
 void CommandRouter::onDownload() {
-    if (m_context.document.state().DeviceType == device::EtherNetIP)
+    if (usesEthernetLink(m_context.document))
         runEthernetTransfer(EthernetOperation::Download);
     else
         openSerialTransfer(true);
@@ -117,7 +124,7 @@ void CommandRouter::onCompareGateway() {
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     };
-    if (document.state().DeviceType == device::EtherNetIP) {
+    if (usesEthernetLink(document)) {
         scanThen([this, &document, open] {
             if (!ethernetEntryAllowed(EthernetOperation::Upload, m_session.gateway, document.state(),
                                       document.prompter()))

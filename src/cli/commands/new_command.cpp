@@ -14,7 +14,7 @@ namespace {
 
 struct NewArgs {
     std::string output;
-    std::int32_t type = device::EtherNetIP;
+    std::int32_t type = NewProjectKind{}.deviceType;
     std::vector<std::string> switches;
 };
 

@@ -26,7 +26,7 @@ ethernet::GatewayEndpoint gatewayOf(const ethernet::GatewaySelection& selection)
 // The project must be one of the Ethernet gateway; then the Log In, as the Scan dialog's.
 bool logInFor(const Document& document, const GatewayTarget& target, ethernet::GatewaySelection& selection,
               std::ostream& out, std::ostream& err) {
-    if (document.state().DeviceType != device::EtherNetIP) {
+    if (deviceProfile(document.state().DeviceType).link != LinkKind::Ethernet) {
         err << tr(Str::EthNotEthernetProject) << '\n';
         return false;
     }

@@ -29,7 +29,7 @@ SerialLineSettings lineSettingsFor(const SerialLineOptions& line, int deviceType
 bool openSerialProject(Document& document, const std::string& path, SerialProjectUse use, std::ostream& err) {
     if (!(use == SerialProjectUse::Sent ? openProjectToSend(document, path) : document.openDocument(path)))
         return false;
-    if (document.state().DeviceType == device::EtherNetIP) {
+    if (deviceProfile(document.state().DeviceType).link == LinkKind::Ethernet) {
         err << tr(Str::SerialProjectIsEthernet) << '\n';
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "core/common/windows1252.h"
 #include "core/compare/item_naming.h"
+#include "core/model/model_switches.h"
 #include "core/model/record_fields.h"
 
 #include <algorithm>
@@ -44,19 +45,10 @@ private:
         number("DeviceType", m_a.state.DeviceType, m_b.state.DeviceType);
         number("SubnetCount", m_a.state.SubnetCount, m_b.state.SubnetCount);
         number("FormatVersion", m_a.state.FormatVersion, m_b.state.FormatVersion);
-        const std::pair<const char*, bool ModelFlags::*> switches[] = {
-            {"dataFilterModel", &ModelFlags::dataFilterModel},
-            {"extendedFrameModel", &ModelFlags::extendedFrameModel},
-            {"userConfigOnlyModel", &ModelFlags::userConfigOnlyModel},
-            {"hardwareSizedModel", &ModelFlags::hardwareSizedModel},
-            {"largeBufferModel", &ModelFlags::largeBufferModel},
-            {"configDataModel", &ModelFlags::configDataModel},
-            {"commandStatusModel", &ModelFlags::commandStatusModel},
-            {"singleSubnetModel", &ModelFlags::singleSubnetModel},
-        };
-        for (const auto& [name, flag] : switches)
-            if (m_a.state.flags.*flag != m_b.state.flags.*flag)
-                add({}, name, m_a.state.flags.*flag ? "true" : "false", m_b.state.flags.*flag ? "true" : "false");
+        for (const ModelSwitch& s : modelSwitches())
+            if (m_a.state.flags.*s.flag != m_b.state.flags.*s.flag)
+                add({}, std::string(s.name), m_a.state.flags.*s.flag ? "true" : "false",
+                    m_b.state.flags.*s.flag ? "true" : "false");
     }
 
     // Each differing field under the title of the row that shows it on side a.

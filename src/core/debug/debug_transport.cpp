@@ -1,9 +1,11 @@
 #include "core/debug/debug_transport.h"
 
+#include "core/model/model_switches.h"
+
 namespace veltrane {
 
 DebugTransport debugTransportFor(const ProjectState& state) {
-    if (state.flags.extendedFrameModel)
+    if (usesSerialDebug(state.flags))
         return DebugTransport::Serial;
     return deviceProfile(state.DeviceType).debugTransport;
 }

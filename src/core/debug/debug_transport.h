@@ -11,7 +11,7 @@
 namespace veltrane {
 
 // The device type's debug link (DebugTransport is one of its profile's columns); serial for any
-// project with the extended frame model.
+// project with a switch that gives it the serial one (the extended frame model).
 DebugTransport debugTransportFor(const ProjectState& state);
 
 }  // namespace veltrane

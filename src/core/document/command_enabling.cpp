@@ -1,7 +1,9 @@
 #include "core/document/command_enabling.h"
 #include "core/model/subnet_protocol.h"
 
+#include "core/debug/debug_transport.h"
 #include "core/editor/tree_items.h"
+#include "core/model/device_profile.h"
 #include "core/model/text_value.h"
 #include "core/strings/strings.h"
 
@@ -17,7 +19,7 @@ bool startsLikeNodeName(const std::string& text) {
 
 CommandEnabling evaluateCommandEnabling(const ProjectState& state, const Project& project,
                                         const EditFlags& flags, const TreeSelection& selection) {
-    const std::int32_t type = state.DeviceType;
+    const DeviceProfile& profile = deviceProfile(state.DeviceType);
     const bool userConfigOnly = state.flags.userConfigOnlyModel;
     const bool subnet1IsMaster = protocolOf(project.subnets[0]) == SubnetProtocol::ModbusMaster;
 
@@ -28,13 +30,15 @@ CommandEnabling evaluateCommandEnabling(const ProjectState& state, const Project
     e.deleteCommand = flags.deleteCommand;
     e.copyNode = selection.selectionIsNodeName;
     e.pasteNode = selection.copyBufferValid && selection.selectionIsSubnetOrNode;
-    e.serialConnection = type != device::EtherNetIP;
-    e.ethernetConnection = type == device::EtherNetIP;
-    e.calculateMapping = type != device::FourSubnets && type != device::ProfibusSlave &&
-                         type != device::ProfibusUserConfig && !userConfigOnly;
-    e.conflictDetection = type == device::EtherNetIP;
-    e.debug = !userConfigOnly && (type == device::ProfibusFilter || state.flags.extendedFrameModel ||
-                                  (type == device::EtherNetIP && subnet1IsMaster));
+    e.serialConnection = profile.link == LinkKind::Serial;
+    e.ethernetConnection = profile.link == LinkKind::Ethernet;
+    e.calculateMapping = profile.calculatesMapping && !userConfigOnly;
+    // The conflicts are those of the Ethernet gateway's buffers.
+    e.conflictDetection = profile.link == LinkKind::Ethernet;
+    // The Ethernet debug link carries the data of subnet 1's Modbus master.
+    const DebugTransport debug = debugTransportFor(state);
+    e.debug = !userConfigOnly &&
+              (debug == DebugTransport::Serial || (debug == DebugTransport::Ethernet && subnet1IsMaster));
     return e;
 }
 
@@ -54,7 +58,9 @@ std::string disabledReason(bool CommandEnabling::*rule, const ProjectState& stat
     if (rule == &CommandEnabling::debug) {
         if (state.flags.userConfigOnlyModel)
             return tr(Str::WhyUserConfigOnly);
-        return state.DeviceType == device::EtherNetIP ? tr(Str::WhyNoDebugProtocol) : format(Str::WhyNoDebugType, {type});
+        return deviceProfile(state.DeviceType).debugTransport == DebugTransport::Ethernet
+                   ? tr(Str::WhyNoDebugProtocol)
+                   : format(Str::WhyNoDebugType, {type});
     }
     return {};
 }

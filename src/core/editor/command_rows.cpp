@@ -4,6 +4,7 @@
 #include "core/editor/row_provider.h"
 #include "core/mapping/buffer_layout.h"
 #include "core/mapping/byte_count_rules.h"
+#include "core/model/device_profile.h"
 #include "core/model/function_code.h"
 #include "core/model/text_value.h"
 #include "core/strings/strings.h"
@@ -35,10 +36,6 @@ struct Range {
     bool contains(std::uint32_t v) const { return v >= low && v <= high; }
 };
 
-bool usesDataFilter(const ProjectState& state) {
-    return state.DeviceType == device::ProfibusFilter || state.flags.dataFilterModel;
-}
-
 // The largest number of data a command may have, and the message shown above it.
 struct DataLimit {
     std::int32_t maximum;
@@ -52,36 +49,21 @@ std::optional<DataLimit> dataLimit(const ProjectState& state, const FunctionCode
         return std::nullopt;
     if (registers && state.flags.hardwareSizedModel)
         return DataLimit{84, std::nullopt};
-    switch (state.DeviceType) {
-    case device::DeviceNet:
-        return DataLimit{registers ? 36 : 400, std::nullopt};
-    case device::Profibus:
-    case device::ProfibusFilter:
-    case device::Profibus7:
-        return DataLimit{registers ? 56 : 400, std::nullopt};
-    case device::FourSubnets:
-        return DataLimit{registers ? 127 : 2000, std::nullopt};
-    case device::EtherNetIP:
-        return registers ? DataLimit{100, Str::MsgRegisterLimit} : DataLimit{400, Str::MsgCoilLimit};
-    default:
+    const std::optional<DataLimits>& limits = deviceProfile(state.DeviceType).dataLimits;
+    if (!limits)
         return std::nullopt;
-    }
+    return registers ? DataLimit{limits->registers, limits->registerMessage} : DataLimit{limits->bits, limits->bitMessage};
 }
 
 // The buffer ranges a mapping address may lie in; none for device types without a known buffer.
 std::vector<Range> mappingRanges(const ProjectState& state, const FunctionCodeInfo& code) {
     const bool read = code.read;
-    switch (state.DeviceType) {
-    case device::DeviceNet:
+    switch (deviceProfile(state.DeviceType).buffers) {
+    case MappingBuffers::DeviceNet:
         if (read)
             return {{0x0002, 0x009F}};
         return {{0x0000, 0x009F}, {0x4000, 0x406F}};
-    case device::Profibus:
-    case device::ProfibusFilter:
-    case device::Profibus7:
-    // Types 5 and 6 are PROFIBUS gateways too; their buffers are taken to be those of type 1.
-    case device::ProfibusSlave:
-    case device::ProfibusUserConfig: {
+    case MappingBuffers::Profibus: {
         std::uint32_t size = 0x70;
         if (state.flags.hardwareSizedModel)
             size = 0xA8;
@@ -91,17 +73,18 @@ std::vector<Range> mappingRanges(const ProjectState& state, const FunctionCodeIn
             return {{0x0000, size - 1}};
         return {{0x0000, size - 1}, {0x4000, 0x4000 + size - 1}};
     }
-    case device::FourSubnets:
+    case MappingBuffers::FourSubnets:
         if (read)
             return {{0x0000, 0x0BFF}};
         return {{0x0000, 0x0BFF}, {0x4000, 0x4BFF}};
-    case device::EtherNetIP:
+    case MappingBuffers::Ethernet:
         if (read)
             return {{0x0000, 0x01EB}};
         return {{0x4000, 0x41EB}};
-    default:
+    case MappingBuffers::None:
         return {};
     }
+    return {};
 }
 
 class CommandRows : public RowProvider {
@@ -175,7 +158,9 @@ public:
         const ProjectState& state = editor.state();
         if (usesDataFilter(state))
             return {tr(Str::FilterWord), tr(Str::FilterHiByte), tr(Str::FilterLowByte)};
-        if (functionCodeOfText(command->functionCode) == FunctionCode::PresetSingleRegister && state.DeviceType == device::EtherNetIP)
+        // The Ethernet image swaps a single register's two bytes at most.
+        if (functionCodeOfText(command->functionCode) == FunctionCode::PresetSingleRegister &&
+            deviceProfile(state.DeviceType).link == LinkKind::Ethernet)
             return {tr(Str::SwapNone), tr(Str::SwapTwoBytes)};
         return {tr(Str::SwapNone), tr(Str::SwapTwoBytes), tr(Str::SwapFourBytes)};
     }
@@ -232,7 +217,7 @@ public:
         case kNumberOfBytesRow:
             return HelpText::replace(tr(Str::HelpNumberOfBytes));
         case kFilterOrSwapRow:
-            if (state.DeviceType == device::ProfibusFilter)
+            if (deviceProfile(state.DeviceType).dataFilter)
                 return HelpText::replace(tr(Str::HelpDataFilterProfibus));
             return HelpText::replace(
                 tr(state.flags.dataFilterModel ? Str::HelpDataFilter : Str::HelpByteSwap));
@@ -352,7 +337,7 @@ private:
                 showBytes(editor, command);
             }
         }
-        if (state.DeviceType == device::EtherNetIP && !fitsBuffer(command)) {
+        if (deviceProfile(state.DeviceType).buffers == MappingBuffers::Ethernet && !fitsBuffer(command)) {
             editor.withdrawRefusal();
             editor.prompter().message(tr(Str::MsgDataTooLarge));
             editText.clear();
@@ -391,7 +376,7 @@ private:
                 refuse();
             }
         }
-        if (state.DeviceType == device::EtherNetIP && !fitsBuffer(command)) {
+        if (deviceProfile(state.DeviceType).buffers == MappingBuffers::Ethernet && !fitsBuffer(command)) {
             editor.withdrawRefusal();
             editor.prompter().message(tr(Str::MsgMappingTooLarge));
             editText.clear();

@@ -4,6 +4,8 @@
 #include "core/editor/profibus_config_data.h"
 #include "core/mapping/buffer_layout.h"
 #include "core/mapping/byte_count_rules.h"
+#include "core/model/device_profile.h"
+#include "core/model/model_switches.h"
 #include "core/model/function_code.h"
 #include "core/model/text_value.h"
 #include "core/strings/strings.h"
@@ -105,7 +107,7 @@ FieldbusBufferSizes declaredSizes(const FIELDBUS& fieldbus, const ProjectState& 
         sizes.input = sizes.output = kHardwareSizedBytes;
     } else if (state.flags.commandStatusModel) {
         sizes.input = sizes.output = kCommandStatusBytes;
-    } else if ((state.flags.dataFilterModel || state.flags.configDataModel) &&
+    } else if (usesConfigData(state.flags) &&
                fieldbus.configMode == tr(Str::ConfigInputData)) {
         // Empty data declares no bytes at all, so any mapped command is out of range; the sizes
         // never depend on an earlier check of another project.
@@ -119,14 +121,15 @@ FieldbusBufferSizes declaredSizes(const FIELDBUS& fieldbus, const ProjectState& 
 }  // namespace
 
 std::optional<FieldbusBufferSizes> fieldbusBufferSizes(const Project& project, const ProjectState& state) {
-    if (state.DeviceType == device::EtherNetIP || state.DeviceType == device::FourSubnets)
+    if (!deviceProfile(state.DeviceType).declaresBufferSizes)
         return std::nullopt;
     return declaredSizes(project.fieldbus, state);
 }
 
 CompletenessResult checkConfiguration(Project& project, const ProjectState& state) {
     const FIELDBUS& fieldbus = project.fieldbus;
-    const bool fourSubnets = state.DeviceType == device::FourSubnets;
+    const DeviceProfile& profile = deviceProfile(state.DeviceType);
+    const bool fourSubnets = profile.subnets == SubnetProcedure::FourSubnets;
     if (fourSubnets) {
         for (int k = 1; k <= kSubnetSlots; ++k) {
             CompletenessResult outcome = checkSubnet(project.subnets[static_cast<std::size_t>(k - 1)], k);
@@ -134,7 +137,7 @@ CompletenessResult checkConfiguration(Project& project, const ProjectState& stat
                 return outcome;
         }
     } else {
-        if (state.DeviceType == device::DeviceNet) {
+        if (profile.fieldbusLayout == FieldbusLayout::DeviceNet) {
             if (fieldbus.deviceNetAddress == kUnfilled)
                 return fail();
             if (fieldbus.inputSize == "160" && (fieldbus.outputSize == "112" || fieldbus.outputSize == "96"))

@@ -2,20 +2,13 @@
 #include "core/model/subnet_protocol.h"
 
 #include "core/editor/tree_items.h"
+#include "core/model/device_profile.h"
 #include "core/model/project_defaults.h"
 #include "core/strings/strings.h"
 
 #include <algorithm>
 
 namespace veltrane {
-
-namespace {
-
-bool hasLayoutOne(std::int32_t type) {
-    return type == device::DeviceNet || type == device::Profibus || type == device::ProfibusFilter ||
-           type == device::ProfibusSlave || type == device::ProfibusUserConfig || type == device::Profibus7;
-}
-} // namespace
 
 Editor::Editor(Project& project, ProjectState& state, Prompter& prompter)
     : m_project(project), m_state(state), m_prompter(prompter), m_fieldbusRows(makeFieldbusRows()),
@@ -63,15 +56,15 @@ void Editor::initialUpdate(const NewProjectKind& kind) {
 
 void Editor::buildTopItems() {
     m_tree.clear();
-    const std::int32_t type = m_state.DeviceType;
-    if (hasLayoutOne(type)) {
+    const TreeLayout layout = deviceProfile(m_state.DeviceType).tree;
+    if (layout == TreeLayout::FieldbusAndSubnet) {
         m_tree.insertTop(ItemKind::Fieldbus, tr(Str::TreeFieldbus));
         m_tree.insertTop(ItemKind::Subnet, tr(Str::TreeSubnet), 1);
-    } else if (type == device::FourSubnets) {
+    } else if (layout == TreeLayout::FourSubnets) {
         int number = 0;
         for (Str text : {Str::TreeSubnet1, Str::TreeSubnet2, Str::TreeSubnet3, Str::TreeSubnet4})
             m_tree.insertTop(ItemKind::Subnet, tr(text), ++number);
-    } else if (type == device::EtherNetIP) {
+    } else if (layout == TreeLayout::EthernetAndSubnets) {
         m_tree.insertTop(ItemKind::Fieldbus, tr(Str::TreeEthernet));
         m_tree.insertTop(ItemKind::Subnet, tr(Str::TreeSubnet1), 1);
         if (!m_state.flags.singleSubnetModel)
@@ -111,19 +104,19 @@ void Editor::rebuildSubnetItems(ItemId subnetItem, int subnetIndex) {
 }
 
 void Editor::rebuildTree() {
-    const std::int32_t type = m_state.DeviceType;
-    // Type 5 shares layout 1 with the other single-subnet fieldbus types, so a rebuild shows what
-    // a new project of that type shows. Unknown types keep whatever the tree holds.
-    if (hasLayoutOne(type)) {
+    const TreeLayout layout = deviceProfile(m_state.DeviceType).tree;
+    // A rebuild shows what a new project of the type shows. Unknown types keep whatever the tree
+    // holds.
+    if (layout == TreeLayout::FieldbusAndSubnet) {
         buildTopItems();
         if (isModbusMaster(m_project.subnets[0]))
             addSubnetContent(m_tree.topLevel()[1], 0);
-    } else if (type == device::FourSubnets) {
+    } else if (layout == TreeLayout::FourSubnets) {
         buildTopItems();
         for (int k = 0; k < kSubnetSlots; ++k)
             if (isModbusMaster(subnet(k)))
                 addSubnetContent(m_tree.topLevel()[static_cast<std::size_t>(k)], k);
-    } else if (type == device::EtherNetIP) {
+    } else if (layout == TreeLayout::EthernetAndSubnets) {
         buildTopItems();
         if (isModbusMaster(m_project.subnets[0])) {
             addSubnetContent(m_tree.topLevel()[1], 0);

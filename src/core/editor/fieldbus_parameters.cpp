@@ -1,5 +1,7 @@
 #include "core/editor/fieldbus_parameters.h"
 #include "core/editor/row_provider.h"
+#include "core/model/device_profile.h"
+#include "core/model/model_switches.h"
 #include "core/model/subnet_protocol.h"
 
 #include "core/model/text_value.h"
@@ -11,9 +13,7 @@ namespace veltrane {
 namespace {
 using F = FieldbusField;
 
-bool isProfibusLayout(std::int32_t type) {
-    return type == device::Profibus || type == device::ProfibusFilter || type == device::Profibus7;
-}
+FieldbusLayout layoutOf(const ProjectState& state) { return deviceProfile(state.DeviceType).fieldbusLayout; }
 
 bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -103,7 +103,7 @@ const std::vector<FieldbusFieldInfo>& fieldTable() {
     };
     // The configuration mode decides, also when a User Config subnet puts its own row in row 3.
     const Grey sizesByConfigMode = [](const Project& p, const ProjectState& s) {
-        return (s.flags.dataFilterModel || s.flags.configDataModel) && !bytesChoice(p);
+        return usesConfigData(s.flags) && !bytesChoice(p);
     };
     const Grey whileMaster = [](const Project& p, const ProjectState&) {
         return subnet1Is(p, SubnetProtocol::ModbusMaster);
@@ -246,16 +246,16 @@ FieldbusField FieldbusParameters::field(int row) const {
         return F::None;
     if (row == 0)
         return F::Protocol;
-    const std::int32_t type = m_state.DeviceType;
+    const FieldbusLayout typeLayout = layoutOf(m_state);
     const ModelFlags& flags = m_state.flags;
     F layout[kFieldbusRows] = {F::Protocol, F::None, F::None, F::None, F::None, F::None, F::None, F::None, F::None};
 
-    if (type == device::DeviceNet) {
+    if (typeLayout == FieldbusLayout::DeviceNet) {
         layout[1] = F::DeviceNetAddress;
         layout[2] = F::DeviceNetBaudRate;
         layout[3] = F::DeviceNetInputSize;
         layout[4] = F::DeviceNetOutputSize;
-    } else if (isProfibusLayout(type)) {
+    } else if (isProfibusLayout(typeLayout)) {
         if (flags.hardwareSizedModel) {
             layout[1] = F::HardwareInputSize;
             layout[2] = F::HardwareOutputSize;
@@ -269,7 +269,7 @@ FieldbusField FieldbusParameters::field(int row) const {
             } else if (subnet1Is(SubnetProtocol::UserConfig)) {
                 layout[3] = F::ValidDataLength;
             }
-        } else if (!flags.dataFilterModel && !flags.configDataModel) {
+        } else if (!usesConfigData(flags)) {
             layout[1] = F::ProfibusInputSize;
             layout[2] = F::ProfibusOutputSize;
         } else {
@@ -278,9 +278,9 @@ FieldbusField FieldbusParameters::field(int row) const {
             layout[3] = F::ConfigMode;
             layout[4] = F::ConfigData;
         }
-        if (subnet1Is(SubnetProtocol::UserConfig) && type != device::ProfibusFilter)
+        if (subnet1Is(SubnetProtocol::UserConfig) && typeLayout != FieldbusLayout::ProfibusFilter)
             layout[3] = F::ValidDataLength;
-    } else if (type == device::EtherNetIP) {
+    } else if (typeLayout == FieldbusLayout::Ethernet) {
         layout[1] = F::IpAssignMode;
         layout[2] = F::IpAddress;
         layout[3] = F::SubnetMask;
@@ -291,10 +291,10 @@ FieldbusField FieldbusParameters::field(int row) const {
             layout[7] = F::InputValidDataLength;
             layout[8] = F::TransactionNumber;
         }
-    } else if (type == device::ProfibusSlave || type == device::ProfibusUserConfig) {
+    } else if (typeLayout == FieldbusLayout::ProfibusSlave || typeLayout == FieldbusLayout::ProfibusUserConfig) {
         layout[1] = F::HardwareInputSize;
         layout[2] = F::HardwareOutputSize;
-        if (type == device::ProfibusUserConfig)
+        if (typeLayout == FieldbusLayout::ProfibusUserConfig)
             layout[3] = F::ValidDataLength;
     }
     return layout[row];
@@ -329,34 +329,33 @@ std::vector<ParameterRow> FieldbusParameters::rows() const {
 }
 
 bool FieldbusParameters::rowEditable(int row) const {
-    const std::int32_t type = m_state.DeviceType;
+    const FieldbusLayout layout = layoutOf(m_state);
     const ModelFlags& flags = m_state.flags;
     if (row <= 0)
         return false;
-    switch (type) {
-    case device::DeviceNet:
+    switch (layout) {
+    case FieldbusLayout::DeviceNet:
         return row <= 4 && !(row == 2 && flags.extendedFrameModel);
-    case device::Profibus:
-    case device::Profibus7:
+    case FieldbusLayout::Profibus:
         if (field(row) == F::ValidDataLength)
             return true;
         if (flags.hardwareSizedModel)
             return row == 3;
         if (flags.commandStatusModel || flags.userConfigOnlyModel)
             // The buffer rows show the hardware-configuration text here, so the rows that can be
-            // changed are the timeout rows the grid shows, as on type 3.
+            // changed are the timeout rows the grid shows, as on the filter gateway.
             return row == 3 || (row == 4 && !grey(field(row)));
-        if (flags.dataFilterModel || flags.configDataModel)
+        if (usesConfigData(flags))
             return bytesChoice() ? (row >= 1 && row <= 3) : (row == 3 || row == 4);
         return row == 1 || row == 2;
-    case device::ProfibusFilter:
+    case FieldbusLayout::ProfibusFilter:
         if (subnet1Is(SubnetProtocol::UserConfig))
             return row == 3;
         if (subnet1Is(SubnetProtocol::ModbusMaster))
             return row == 3 || (row == 4 && flags.commandStatusModel &&
                                 subnet1().timeoutAction == tr(Str::TimeoutClearChoice));
         return false;
-    case device::EtherNetIP:
+    case FieldbusLayout::Ethernet:
         if (row == 1)
             return true;
         if (row >= 2 && row <= 4)
@@ -364,7 +363,7 @@ bool FieldbusParameters::rowEditable(int row) const {
         if (row == 7 || row == 8)
             return flags.singleSubnetModel && subnet1Is(SubnetProtocol::UserConfig);
         return false;
-    case device::ProfibusUserConfig:
+    case FieldbusLayout::ProfibusUserConfig:
         return row == 3;
     default:
         return false;
@@ -430,13 +429,13 @@ std::string FieldbusParameters::commitEdit(int row, const std::string& editText,
 }
 
 HelpText FieldbusParameters::help(int row) const {
-    const std::int32_t type = m_state.DeviceType;
+    const FieldbusLayout layout = layoutOf(m_state);
     const ModelFlags& flags = m_state.flags;
     if (row == 0)
         return HelpText::replace(tr(Str::FbHelpProtocol));
-    const bool filter = flags.dataFilterModel || flags.configDataModel;
-    switch (type) {
-    case device::DeviceNet:
+    const bool filter = usesConfigData(flags);
+    switch (layout) {
+    case FieldbusLayout::DeviceNet:
         switch (row) {
         case 1: return HelpText::replace(tr(Str::FbHelpDeviceNetAddress));
         case 2: return HelpText::replace(tr(Str::FbHelpDeviceNetBaudRate));
@@ -444,14 +443,13 @@ HelpText FieldbusParameters::help(int row) const {
         case 4: return HelpText::replace(tr(Str::FbHelpDeviceNetOutput));
         default: return HelpText::clear();
         }
-    case device::Profibus:
-    case device::ProfibusFilter:
-    case device::Profibus7:
+    case FieldbusLayout::Profibus:
+    case FieldbusLayout::ProfibusFilter:
         switch (row) {
         case 1: return HelpText::replace(tr(Str::FbHelpProfibusInput));
         case 2: return HelpText::replace(tr(Str::FbHelpProfibusOutput));
         case 3:
-            if (type == device::ProfibusFilter && subnet1Is(SubnetProtocol::UserConfig))
+            if (layout == FieldbusLayout::ProfibusFilter && subnet1Is(SubnetProtocol::UserConfig))
                 return HelpText::replace(tr(Str::FbHelpValidDataLength));
             if (flags.hardwareSizedModel)
                 return HelpText::replace(tr(Str::FbHelpDoubleFault));
@@ -473,7 +471,7 @@ HelpText FieldbusParameters::help(int row) const {
             return HelpText::clear();
         default: return HelpText::clear();
         }
-    case device::EtherNetIP: {
+    case FieldbusLayout::Ethernet: {
         static const Str ipHelp[] = {Str::FbHelpIpMode,         Str::FbHelpIpAddress, Str::FbHelpSubnetMask,
                                      Str::FbHelpDefaultGateway, Str::FbHelpDns1,      Str::FbHelpDns2};
         if (row >= 1 && row <= 6)
@@ -482,8 +480,8 @@ HelpText FieldbusParameters::help(int row) const {
             return HelpText::replace(tr(row == 7 ? Str::FbHelpInputValidLength : Str::FbHelpTransactionNo));
         return HelpText::clear();
     }
-    case device::ProfibusSlave:
-    case device::ProfibusUserConfig:
+    case FieldbusLayout::ProfibusSlave:
+    case FieldbusLayout::ProfibusUserConfig:
         if (row == 1)
             return HelpText::replace(tr(Str::FbHelpProfibusInput));
         if (row == 2)

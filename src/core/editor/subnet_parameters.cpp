@@ -2,6 +2,7 @@
 #include "core/model/subnet_protocol.h"
 
 #include "core/editor/tree_items.h"
+#include "core/model/device_profile.h"
 #include "core/model/text_value.h"
 
 #include <algorithm>
@@ -11,6 +12,13 @@ namespace veltrane {
 
 namespace {
 using F = SubnetField;
+
+SubnetLayout layoutOf(const ProjectState& state) { return deviceProfile(state.DeviceType).subnetLayout; }
+
+// The layouts whose rows from 12 on are the serial port's own: frame, auto send and interfaces.
+bool isSerialPortLayout(SubnetLayout layout) {
+    return layout == SubnetLayout::ProfibusFilter || layout == SubnetLayout::ProfibusUserConfig;
+}
 
 std::vector<std::string> texts(std::initializer_list<Str> ids) {
     std::vector<std::string> out;
@@ -49,14 +57,14 @@ const std::vector<SubnetFieldInfo>& fieldTable() {
         {F::BaudRate, Str::SnTitleBaudRate,
          {&CONFIG::baudRate, &CONFIG::slaveBaudRate, &CONFIG::customBaudRate, &CONFIG::userBaudRate},
          [](const S& s) -> std::vector<std::string> {
-             if (s.DeviceType == device::EtherNetIP)
+             if (layoutOf(s) == SubnetLayout::Ethernet)
                  return {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
              return {"300", "600", "1200", "2400", "9600", "19200", "38400", "57600", "115200"};
          }},
         {F::DataBits, Str::SnTitleDataBits,
          {&CONFIG::dataBits, &CONFIG::slaveDataBits, &CONFIG::customDataBits, &CONFIG::userDataBits},
          [](const S& s) -> std::vector<std::string> {
-             if (s.DeviceType == device::ProfibusSlave)
+             if (layoutOf(s) == SubnetLayout::ProfibusSlave)
                  return {"8"};
              return {"8", "7"};
          }},
@@ -147,7 +155,7 @@ SubnetField SubnetParameters::field(int row) const {
         return F::None;
     if (row == 0)
         return F::Protocol;
-    const std::int32_t type = state().DeviceType;
+    const SubnetLayout typeLayout = layoutOf(state());
     const ModelFlags& flags = state().flags;
     F layout[kSubnetRows] = {};
     layout[0] = F::Protocol;
@@ -171,7 +179,7 @@ SubnetField SubnetParameters::field(int row) const {
             layout[10] = F::OutputPulse;
             layout[11] = F::ScanRate;
         }
-        if (type == device::ProfibusFilter) {
+        if (typeLayout == SubnetLayout::ProfibusFilter) {
             // The command status is stored from row 12 and titled there, so it is shown there too.
             if (master && flags.commandStatusModel)
                 layout[12] = F::CommandStatus;
@@ -185,7 +193,7 @@ SubnetField SubnetParameters::field(int row) const {
         layout[12] = F::FrameType;
         layout[13] = F::CharInterval;
         layout[14] = F::FrameLength;
-        if (type == device::EtherNetIP) {
+        if (typeLayout == SubnetLayout::Ethernet) {
             layout[15] = F::StartDelimiter;
             layout[16] = F::EndDelimiter;
             layout[17] = F::AutoSend;
@@ -203,10 +211,10 @@ SubnetField SubnetParameters::field(int row) const {
 }
 
 std::string SubnetParameters::tableTitle(int row) const {
-    const std::int32_t type = state().DeviceType;
-    const bool serialLayout = type == device::ProfibusFilter || type == device::ProfibusUserConfig;
+    const SubnetLayout layout = layoutOf(state());
+    const bool serialLayout = isSerialPortLayout(layout);
     if (row == 1)
-        return tr(serialLayout || type == device::EtherNetIP ? Str::SnTitleBaudRate : Str::SnTitleModbusBaudRate);
+        return tr(serialLayout || layout == SubnetLayout::Ethernet ? Str::SnTitleBaudRate : Str::SnTitleModbusBaudRate);
     if (row <= 11)
         return tr(row == 0 ? Str::SnTitleProtocol : infoOf(kSerialRows[row - 1])->title);
     if (serialLayout) {
@@ -217,7 +225,7 @@ std::string SubnetParameters::tableTitle(int row) const {
             return tr(Str::SnTitleCommandStatus);
         return tr(titles[row - 12]);
     }
-    if (type == device::EtherNetIP) {
+    if (layout == SubnetLayout::Ethernet) {
         static const Str titles[] = {Str::SnTitleFrameType,       Str::SnTitleCharInterval, Str::SnTitleFrameLength,
                                      Str::SnTitleStartDelimiter,  Str::SnTitleEndDelimiter, Str::SnTitleAutoSend,
                                      Str::SnTitleAutoSendPeriod,  Str::SnTitleCrcCheck};
@@ -245,11 +253,11 @@ std::string SubnetParameters::value(SubnetField f) const {
 }
 
 bool SubnetParameters::grey(int row) const {
-    const std::int32_t type = state().DeviceType;
+    const SubnetLayout layout = layoutOf(state());
     const ModelFlags& flags = state().flags;
     const CONFIG& s = subnet();
     if (row == 0)
-        return !(is(SubnetProtocol::UserConfig) && !flags.userConfigOnlyModel && type != device::ProfibusUserConfig);
+        return !(is(SubnetProtocol::UserConfig) && !flags.userConfigOnlyModel && layout != SubnetLayout::ProfibusUserConfig);
     if (field(row) == F::DebugInterface)
         return true;
     if (is(SubnetProtocol::ModbusMaster)) {
@@ -257,16 +265,16 @@ bool SubnetParameters::grey(int row) const {
             return true;
         if (row == 10)
             return !pulseEnabled();
-        if (type == device::ProfibusFilter && row >= 13 && row <= 17)
+        if (layout == SubnetLayout::ProfibusFilter && row >= 13 && row <= 17)
             return true;
-        if (type == device::ProfibusUserConfig && row == 18)
+        if (layout == SubnetLayout::ProfibusUserConfig && row == 18)
             return true;
         return false;
     }
     if (is(SubnetProtocol::ModbusSlave)) {
         if (row >= 7 && row <= 11)
             return true;
-        return type == device::ProfibusFilter && row >= 12 && row != 18;
+        return layout == SubnetLayout::ProfibusFilter && row >= 12 && row != 18;
     }
     if (is(SubnetProtocol::Custom))
         return row >= 5 && row <= 11;
@@ -274,7 +282,7 @@ bool SubnetParameters::grey(int row) const {
         if (row >= 5 && row <= 11)
             return true;
         const bool disabled = s.autoSend == tr(Str::Disable);
-        if (type == device::EtherNetIP) {
+        if (layout == SubnetLayout::Ethernet) {
             // Each frame end rule opens its own rows, as the commit of the frame type does.
             if (row == 14)
                 return s.frameType != tr(Str::FrameLength);
@@ -285,7 +293,7 @@ bool SubnetParameters::grey(int row) const {
         } else {
             if (row == 14)
                 return s.frameType == tr(Str::FrameTimeInterval);
-            if ((type == device::ProfibusFilter || type == device::ProfibusUserConfig) && row == 16)
+            if (isSerialPortLayout(layout) && row == 16)
                 return disabled;
         }
     }
@@ -306,18 +314,17 @@ std::vector<ParameterRow> SubnetParameters::rows() const {
 }
 
 bool SubnetParameters::rowEditable(int row) const {
-    const std::int32_t type = state().DeviceType;
+    const SubnetLayout layout = layoutOf(state());
     const ModelFlags& flags = state().flags;
     const CONFIG& s = subnet();
     if (row == 0) {
         if (flags.userConfigOnlyModel || flags.extendedFrameModel)
             return false;
-        return type == device::DeviceNet || type == device::FourSubnets || type == device::ProfibusFilter ||
-               type == device::Profibus7 || (type == device::EtherNetIP && flags.singleSubnetModel);
+        return deviceProfile(state().DeviceType).protocolEditable || isSingleSubnetGateway(state());
     }
-    if (type == device::ProfibusSlave)
+    if (layout == SubnetLayout::ProfibusSlave)
         return row <= 6;
-    if (type == device::ProfibusUserConfig) {
+    if (layout == SubnetLayout::ProfibusUserConfig) {
         if (row == 14 && s.frameType == tr(Str::FrameTimeInterval))
             return false;
         if (row == 16 && s.autoSend == tr(Str::Disable))
@@ -328,17 +335,17 @@ bool SubnetParameters::rowEditable(int row) const {
         if (row == 5 || (row == 10 && !pulseEnabled()))
             return false;
         if (row <= 11)
-            return !(type == device::EtherNetIP && (row == 2 || row == 6));
+            return !(layout == SubnetLayout::Ethernet && (row == 2 || row == 6));
         if (row == 12)
-            return flags.extendedFrameModel || type == device::ProfibusFilter;
-        if (type == device::ProfibusFilter)
+            return flags.extendedFrameModel || layout == SubnetLayout::ProfibusFilter;
+        if (layout == SubnetLayout::ProfibusFilter)
             return row == 18 || flags.extendedFrameModel;
         return false;
     }
     if (is(SubnetProtocol::ModbusSlave)) {
         if (row == 12 && flags.extendedFrameModel)
             return true;
-        if (type == device::ProfibusFilter)
+        if (layout == SubnetLayout::ProfibusFilter)
             return row <= 6 || row == 18 || (flags.extendedFrameModel && (row == 17 || row >= 19));
         return row <= 11;
     }
@@ -349,7 +356,7 @@ bool SubnetParameters::rowEditable(int row) const {
             return true;
         if (row < 12 || row > 19)
             return false;
-        if (type != device::EtherNetIP)
+        if (layout != SubnetLayout::Ethernet)
             return true;
         if (row == 14)
             return s.frameType == tr(Str::FrameLength);
@@ -370,13 +377,14 @@ bool SubnetParameters::editable(int row) const {
 std::vector<std::string> SubnetParameters::options(int row) const {
     const F f = field(row);
     if (f == F::Protocol) {
-        const std::int32_t type = state().DeviceType;
+        const ProtocolChoices choices = isSingleSubnetGateway(state()) ? ProtocolChoices::MasterOrUserConfig
+                                                                        : deviceProfile(state().DeviceType).protocolChoices;
         std::vector<std::string> out = texts({Str::ProtocolModbusMaster});
-        if ((type == device::EtherNetIP && state().flags.singleSubnetModel) || type == device::Profibus7)
+        if (choices == ProtocolChoices::MasterOrUserConfig)
             out.push_back(tr(Str::ProtocolUserConfig));
-        else if (type == device::ProfibusFilter)
+        else if (choices == ProtocolChoices::MasterSlaveOrUserConfig)
             out.insert(out.end(), {tr(Str::ProtocolModbusSlave), tr(Str::ProtocolUserConfig)});
-        else if (type == device::FourSubnets)
+        else if (choices == ProtocolChoices::MasterOrCustom)
             out.push_back(tr(Str::ProtocolCustom));
         return out;
     }
@@ -452,7 +460,7 @@ std::string SubnetParameters::commitEdit(int row, const std::string& editText) {
     std::string* target = storage(f);
     if (target == nullptr)
         return shown;
-    const bool ethernet = state().DeviceType == device::EtherNetIP;
+    const bool ethernet = layoutOf(state()) == SubnetLayout::Ethernet;
     const bool numeric = hasNumber(editText);
     const std::int32_t number = decimalValue(editText);
     const bool canonical = isCanonical(editText);
@@ -489,16 +497,16 @@ std::string SubnetParameters::commitEdit(int row, const std::string& editText) {
 }
 
 HelpText SubnetParameters::help(int row) const {
-    const std::int32_t type = state().DeviceType;
+    const SubnetLayout layout = layoutOf(state());
     const ModelFlags& flags = state().flags;
     const bool master = is(SubnetProtocol::ModbusMaster);
     const bool user = is(SubnetProtocol::UserConfig);
     if ((master && row > 11) || (user && row > 19))
         return HelpText::clear();
-    const bool serialLayout = type == device::ProfibusFilter || type == device::ProfibusUserConfig;
-    const bool ethernetUser = type == device::EtherNetIP && user;
+    const bool serialLayout = isSerialPortLayout(layout);
+    const bool ethernetUser = layout == SubnetLayout::Ethernet && user;
     switch (row) {
-    case 0: return HelpText::replace(tr(type == device::EtherNetIP ? Str::SnHelpProtocolEthernet : Str::SnHelpProtocol));
+    case 0: return HelpText::replace(tr(layout == SubnetLayout::Ethernet ? Str::SnHelpProtocolEthernet : Str::SnHelpProtocol));
     case 1: return HelpText::replace(tr(flags.userConfigOnlyModel ? Str::SnHelpSerialBaudRate : Str::SnHelpBaudRate));
     case 2: return HelpText::replace(tr(Str::SnHelpDataBits));
     case 3: return HelpText::replace(tr(Str::SnHelpParity));
@@ -515,7 +523,7 @@ HelpText SubnetParameters::help(int row) const {
             return HelpText::replace(tr(Str::SnHelpCommInterface));
         if (ethernetUser)
             return HelpText::replace(tr(Str::SnHelpFrameType));
-        if (type == device::EtherNetIP)
+        if (layout == SubnetLayout::Ethernet)
             return HelpText::unchanged();
         return HelpText::clear();
     case 13:

@@ -1,5 +1,6 @@
 #include "core/export/export_cells.h"
 #include "core/common/windows1252.h"
+#include "core/model/device_profile.h"
 #include "core/model/subnet_protocol.h"
 
 #include "core/model/text_value.h"
@@ -141,7 +142,8 @@ const std::string& exportSheetName(ExportSheet sheet) {
     return tr(Str::ExportSheetCommandList);
 }
 
-bool exportSupported(const ProjectState& state) { return state.DeviceType == device::EtherNetIP; }
+// The sheets are the Ethernet gateway's buffer layout.
+bool exportSupported(const ProjectState& state) { return deviceProfile(state.DeviceType).link == LinkKind::Ethernet; }
 
 std::vector<ExportCell> exportCells(const Project& project, const ProjectState& state) {
     CellList cells;

@@ -1,6 +1,7 @@
 #include "core/json/project_json.h"
 
 #include "core/json/json_value.h"
+#include "core/model/model_switches.h"
 #include "core/model/record_fields.h"
 #include "core/strings/strings.h"
 
@@ -150,13 +151,8 @@ Status readSubnet(const JsonValue& value, const std::string& path, CONFIG& subne
 Status readModelFlags(const JsonValue& value, const std::string& path, ModelFlags& flags) {
     ObjectReader in(value, path);
     VELTRANE_TRY(in.isObject());
-    const std::pair<const char*, bool ModelFlags::*> names[] = {
-        {"dataFilterModel", &ModelFlags::dataFilterModel},     {"extendedFrameModel", &ModelFlags::extendedFrameModel},
-        {"userConfigOnlyModel", &ModelFlags::userConfigOnlyModel}, {"hardwareSizedModel", &ModelFlags::hardwareSizedModel},
-        {"largeBufferModel", &ModelFlags::largeBufferModel},   {"configDataModel", &ModelFlags::configDataModel},
-        {"commandStatusModel", &ModelFlags::commandStatusModel}, {"singleSubnetModel", &ModelFlags::singleSubnetModel}};
-    for (const auto& [name, member] : names)
-        VELTRANE_TAKE(flags.*member, in.flag(name));
+    for (const ModelSwitch& s : modelSwitches())
+        VELTRANE_TAKE(flags.*s.flag, in.flag(s.name));
     return in.noOthers();
 }
 

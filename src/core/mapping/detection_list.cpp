@@ -1,6 +1,7 @@
 #include "core/mapping/detection_list.h"
 
 #include "core/mapping/buffer_layout.h"
+#include "core/model/device_profile.h"
 #include "core/model/function_code.h"
 #include "core/model/text_value.h"
 #include "core/strings/strings.h"
@@ -30,7 +31,7 @@ Footprint detectionFootprint(const INSTRUCTION& command, const ProjectState& sta
     } else {
         std::int64_t bytesPerRegister = 2;
         if (kind.read) {
-            const bool filter = state.flags.dataFilterModel || state.DeviceType == device::ProfibusFilter;
+            const bool filter = usesDataFilter(state);
             if (command.filterOrSwap == tr(Str::FilterLowByte) ||
                 (command.filterOrSwap == tr(Str::FilterHiByte) && filter))
                 bytesPerRegister = 1;

@@ -1,5 +1,6 @@
 #include "core/model/device_profile.h"
 
+#include "core/model/subnet_protocol.h"
 #include "core/strings/strings.h"
 
 #include <array>
@@ -20,8 +21,18 @@ constexpr StepCaptionIds kUploadProfibus{Str::UlCaptionProfibus, Str::UlCaptionM
 constexpr StepCaptionIds kUploadProfibusSubnet{Str::UlCaptionProfibus, Str::UlCaptionSubnetParameters,
                                                Str::UlCaptionSubnetCommands};
 
+constexpr DataLimits kProfibusLimits{.registers = 56, .bits = 400};
+
 constexpr std::array<DeviceProfile, 8> kProfiles{{
     {.deviceType = device::DeviceNet,
+     .name = Str::DeviceType0,
+     .tree = TreeLayout::FieldbusAndSubnet,
+     .fieldbusLayout = FieldbusLayout::DeviceNet,
+     .protocolEditable = true,
+     .dataLimits = DataLimits{.registers = 36, .bits = 400},
+     .buffers = MappingBuffers::DeviceNet,
+     .fieldbusType = Str::FieldbusDeviceNet,
+     .bufferSize = "64",
      .subnets = SubnetProcedure::Single,
      .fieldbus = FieldbusFrame::DeviceNet,
      .downloadSteps = kDownloadDeviceNet,
@@ -29,6 +40,13 @@ constexpr std::array<DeviceProfile, 8> kProfiles{{
      .uploadedFieldbusType = Str::FieldbusDeviceNet,
      .firstBaudDefault = true},
     {.deviceType = device::Profibus,
+     .name = Str::DeviceType1,
+     .tree = TreeLayout::FieldbusAndSubnet,
+     .fieldbusLayout = FieldbusLayout::Profibus,
+     .dataLimits = kProfibusLimits,
+     .buffers = MappingBuffers::Profibus,
+     .fieldbusType = Str::FieldbusProfibus,
+     .bufferSize = "112",
      .subnets = SubnetProcedure::Single,
      .fieldbus = FieldbusFrame::ProfibusShort,
      .profibusSizesMatch = true,
@@ -37,11 +55,29 @@ constexpr std::array<DeviceProfile, 8> kProfiles{{
      .uploadedFieldbusType = Str::FieldbusProfibus,
      .firstBaudDefault = true},
     {.deviceType = device::FourSubnets,
+     .name = Str::DeviceType2,
+     .tree = TreeLayout::FourSubnets,
+     .protocolChoices = ProtocolChoices::MasterOrCustom,
+     .protocolEditable = true,
+     .dataLimits = DataLimits{.registers = 127, .bits = 2000},
+     .buffers = MappingBuffers::FourSubnets,
+     .calculatesMapping = false,
+     .declaresBufferSizes = false,
      .subnets = SubnetProcedure::FourSubnets,
      .baudIndex = 7,
      .firstBaudDefault = true,
      .commandsPerPackage = 20},
     {.deviceType = device::ProfibusFilter,
+     .name = Str::DeviceType3,
+     .tree = TreeLayout::FieldbusAndSubnet,
+     .fieldbusLayout = FieldbusLayout::ProfibusFilter,
+     .subnetLayout = SubnetLayout::ProfibusFilter,
+     .protocolChoices = ProtocolChoices::MasterSlaveOrUserConfig,
+     .protocolEditable = true,
+     .dataLimits = kProfibusLimits,
+     .buffers = MappingBuffers::Profibus,
+     .fieldbusType = Str::FieldbusProfibus,
+     .bufferSize = "112",
      .subnets = SubnetProcedure::Single,
      .fieldbus = FieldbusFrame::ProfibusLong,
      .longSubnetFrame = true,
@@ -53,16 +89,48 @@ constexpr std::array<DeviceProfile, 8> kProfiles{{
      .firstBaudDefault = true,
      .debugTransport = DebugTransport::Serial},
     // Configured over the network; over the serial link its code is a hardware-sized gateway's.
+    // The single-subnet switch offers user configuration on its first subnet.
     {.deviceType = device::EtherNetIP,
+     .name = Str::DeviceType4,
+     .link = LinkKind::Ethernet,
+     .tree = TreeLayout::EthernetAndSubnets,
+     .fieldbusLayout = FieldbusLayout::Ethernet,
+     .subnetLayout = SubnetLayout::Ethernet,
+     .dataLimits = DataLimits{.registers = 100,
+                              .bits = 400,
+                              .registerMessage = Str::MsgRegisterLimit,
+                              .bitMessage = Str::MsgCoilLimit},
+     .buffers = MappingBuffers::Ethernet,
+     .declaresBufferSizes = false,
+     .fieldbusType = Str::FieldbusEtherNetIP,
      .debugTransport = DebugTransport::Ethernet,
      .hardwareSizedAs = device::Profibus},
+    // Types 5 and 6 are PROFIBUS gateways too; their buffers are taken to be those of type 1.
     {.deviceType = device::ProfibusSlave,
+     .name = Str::DeviceType5,
+     .tree = TreeLayout::FieldbusAndSubnet,
+     .fieldbusLayout = FieldbusLayout::ProfibusSlave,
+     .subnetLayout = SubnetLayout::ProfibusSlave,
+     .buffers = MappingBuffers::Profibus,
+     .calculatesMapping = false,
+     .fieldbusType = Str::FieldbusProfibus,
+     .bufferSize = "112",
+     .firstSubnetProtocol = SubnetProtocol::ModbusSlave,
      .subnets = SubnetProcedure::Single,
      .longSubnetFrame = true,
      .downloadSteps = kDownloadProfibus,
      .uploadSteps = kUploadProfibus,
      .uploadedFieldbusType = Str::FieldbusProfibus},
     {.deviceType = device::ProfibusUserConfig,
+     .name = Str::DeviceType6,
+     .tree = TreeLayout::FieldbusAndSubnet,
+     .fieldbusLayout = FieldbusLayout::ProfibusUserConfig,
+     .subnetLayout = SubnetLayout::ProfibusUserConfig,
+     .buffers = MappingBuffers::Profibus,
+     .calculatesMapping = false,
+     .fieldbusType = Str::FieldbusProfibus,
+     .bufferSize = "112",
+     .firstSubnetProtocol = SubnetProtocol::UserConfig,
      .subnets = SubnetProcedure::Single,
      .fieldbus = FieldbusFrame::ProfibusLong,
      .longSubnetFrame = true,
@@ -71,6 +139,15 @@ constexpr std::array<DeviceProfile, 8> kProfiles{{
      .uploadedFieldbusType = Str::FieldbusProfibus},
     // Its transfers leave the step lines empty.
     {.deviceType = device::Profibus7,
+     .name = Str::DeviceType7,
+     .tree = TreeLayout::FieldbusAndSubnet,
+     .fieldbusLayout = FieldbusLayout::Profibus,
+     .protocolChoices = ProtocolChoices::MasterOrUserConfig,
+     .protocolEditable = true,
+     .dataLimits = kProfibusLimits,
+     .buffers = MappingBuffers::Profibus,
+     .fieldbusType = Str::FieldbusProfibus,
+     .bufferSize = "112",
      .subnets = SubnetProcedure::Single,
      .fieldbus = FieldbusFrame::ProfibusShort,
      .profibusSizesMatch = true,
@@ -97,6 +174,14 @@ const DeviceProfile& deviceProfile(std::int32_t deviceType) {
 
 const DeviceProfile& deviceProfileForCode(int deviceCode) {
     return deviceProfile(deviceCode - 1);
+}
+
+bool isProfibusLayout(FieldbusLayout layout) {
+    return layout == FieldbusLayout::Profibus || layout == FieldbusLayout::ProfibusFilter;
+}
+
+bool isSingleSubnetGateway(const ProjectState& state) {
+    return state.flags.singleSubnetModel && deviceProfile(state.DeviceType).link == LinkKind::Ethernet;
 }
 
 bool usesLongSubnetFrame(const ProjectState& state) {

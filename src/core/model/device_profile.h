@@ -13,6 +13,7 @@ namespace veltrane {
 // The string table's ids (core/strings/strings.h); declared here alone, as this header reaches Qt
 // headers that moc reads, and moc cannot read the table.
 enum class Str : std::uint16_t;
+enum class SubnetProtocol; // core/model/subnet_protocol.h
 
 // How the debug monitor reaches a gateway.
 enum class DebugTransport {
@@ -36,6 +37,66 @@ enum class FieldbusFrame {
     ProfibusLong,  // and the valid data length switch; its reply is read in the long form too
 };
 
+// Which link configures the gateway: Download, Upload, Compare and the connection dialogs follow it.
+enum class LinkKind {
+    Serial,
+    Ethernet,
+};
+
+// The top items of the editor's tree.
+enum class TreeLayout {
+    None,               // the tree keeps what it holds
+    FieldbusAndSubnet,  // the fieldbus item and one subnet
+    FourSubnets,        // subnets 1 to 4, no fieldbus item
+    EthernetAndSubnets, // the Ethernet item and subnets 1 and 2 (subnet 1 alone with one subnet)
+};
+
+// Which rows the fieldbus item shows and how they are edited.
+enum class FieldbusLayout {
+    None,
+    DeviceNet,
+    Profibus,           // sizes, then the rows the model switches add
+    ProfibusFilter,     // as Profibus, with the filter gateway's own editing and help
+    ProfibusSlave,      // the hardware-configured sizes
+    ProfibusUserConfig, // the hardware-configured sizes and the valid data length
+    Ethernet,           // the IP settings
+};
+
+// Which rows a subnet item shows and how they are edited.
+enum class SubnetLayout {
+    Modbus,             // the Modbus rows alone
+    ProfibusFilter,     // the serial interface rows and the command status
+    ProfibusSlave,      // a Modbus slave with fixed data bits
+    ProfibusUserConfig, // a user-configured serial port
+    Ethernet,           // the frame delimiter rows, no serial interface rows
+};
+
+// The protocols a subnet's protocol row offers besides Modbus master.
+enum class ProtocolChoices {
+    MasterOnly,
+    MasterOrUserConfig,
+    MasterSlaveOrUserConfig,
+    MasterOrCustom,
+};
+
+// The gateway buffers a command's mapping address may lie in.
+enum class MappingBuffers {
+    None,
+    DeviceNet,
+    Profibus, // sized by the model switches
+    FourSubnets,
+    Ethernet, // a command must also end inside them
+};
+
+// The largest number of data a command of several registers or bits may have, and the message
+// shown above the limit, if any.
+struct DataLimits {
+    std::int32_t registers;
+    std::int32_t bits;
+    std::optional<Str> registerMessage{};
+    std::optional<Str> bitMessage{};
+};
+
 // The texts of the three step lines of a transfer.
 struct StepCaptionIds {
     Str fieldbus;
@@ -45,6 +106,26 @@ struct StepCaptionIds {
 
 struct DeviceProfile {
     std::int32_t deviceType = -1; // -1: the row of every type outside the table
+    std::optional<Str> name{};    // "DeviceNet gateway, one subnet" and the like
+    LinkKind link = LinkKind::Serial;
+
+    // The editor.
+    TreeLayout tree = TreeLayout::None;
+    FieldbusLayout fieldbusLayout = FieldbusLayout::None;
+    SubnetLayout subnetLayout = SubnetLayout::Modbus;
+    ProtocolChoices protocolChoices = ProtocolChoices::MasterOnly;
+    bool protocolEditable = false; // the first subnet's protocol may be changed
+    std::optional<DataLimits> dataLimits{};
+    MappingBuffers buffers = MappingBuffers::None;
+    bool calculatesMapping = true;   // Calculate Mapping is offered
+    bool declaresBufferSizes = true; // the fieldbus item declares input and output sizes a command must fit
+
+    // A new project.
+    std::optional<Str> fieldbusType{}; // the fieldbus it names; none: the defaults' DeviceNet
+    const char* bufferSize = "8";      // its input and output sizes
+    std::optional<SubnetProtocol> firstSubnetProtocol{}; // none: Modbus master
+
+    // The links.
     SubnetProcedure subnets = SubnetProcedure::None;
     FieldbusFrame fieldbus = FieldbusFrame::None; // also which fieldbus values an upload decodes
     bool longSubnetFrame = false;                 // the 22-byte subnet block instead of the 13-byte one
@@ -71,7 +152,13 @@ const DeviceProfile& deviceProfile(std::int32_t deviceType);
 // The row of the device code a gateway reports in its device information reply (type + 1).
 const DeviceProfile& deviceProfileForCode(int deviceCode);
 
+// The PROFIBUS item whose sizes, configuration data and status rows the model switches change.
+bool isProfibusLayout(FieldbusLayout layout);
+
 // The rows combined with the model switches.
+
+// An EtherNet/IP gateway with a single subnet: one subnet item, user configuration on offer.
+bool isSingleSubnetGateway(const ProjectState& state);
 
 // The long subnet parameter frame (and reading it back in the long form).
 bool usesLongSubnetFrame(const ProjectState& state);

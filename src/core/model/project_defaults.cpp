@@ -1,4 +1,5 @@
 #include "core/model/project_defaults.h"
+#include "core/model/device_profile.h"
 #include "core/model/subnet_protocol.h"
 
 #include "core/strings/strings.h"
@@ -65,26 +66,13 @@ void applySubnetDefaults(CONFIG& subnet, const ProjectState& state) {
 }  // namespace
 
 const std::string& defaultFilterOrSwap(const ProjectState& state) {
-    const bool filter = state.flags.dataFilterModel || state.DeviceType == device::ProfibusFilter;
-    return tr(filter ? Str::FilterWord : Str::SwapNone);
+    return tr(usesDataFilter(state) ? Str::FilterWord : Str::SwapNone);
 }
 
 const std::string& fieldbusTypeFor(std::int32_t deviceType) {
     static const std::string none;
-    switch (deviceType) {
-    case device::DeviceNet:
-        return tr(Str::FieldbusDeviceNet);
-    case device::Profibus:
-    case device::ProfibusFilter:
-    case device::ProfibusSlave:
-    case device::ProfibusUserConfig:
-    case device::Profibus7:
-        return tr(Str::FieldbusProfibus);
-    case device::EtherNetIP:
-        return tr(Str::FieldbusEtherNetIP);
-    default:
-        return none;
-    }
+    const std::optional<Str>& name = deviceProfile(deviceType).fieldbusType;
+    return name ? tr(*name) : none;
 }
 
 void applyProjectDefaults(Project& project, const ProjectState& state) {
@@ -103,7 +91,7 @@ void applyProjectDefaults(Project& project, const ProjectState& state) {
     fieldbus.dns1 = "0.0.0.0";
     fieldbus.dns2 = "0.0.0.0";
 
-    if (state.DeviceType == device::EtherNetIP && flags.singleSubnetModel) {
+    if (isSingleSubnetGateway(state)) {
         fieldbus.configMode = tr(Str::Disable);
         fieldbus.configData = tr(Str::Enable);
     } else {
@@ -111,21 +99,8 @@ void applyProjectDefaults(Project& project, const ProjectState& state) {
         fieldbus.configData.clear();
     }
 
-    switch (state.DeviceType) {
-    case device::DeviceNet:
-        fieldbus.inputSize = fieldbus.outputSize = "64";
-        break;
-    case device::Profibus:
-    case device::ProfibusFilter:
-    case device::ProfibusSlave:
-    case device::ProfibusUserConfig:
-    case device::Profibus7:
-        fieldbus.inputSize = fieldbus.outputSize = "112";
-        break;
-    default:
-        fieldbus.inputSize = fieldbus.outputSize = "8";
-        break;
-    }
+    const DeviceProfile& profile = deviceProfile(state.DeviceType);
+    fieldbus.inputSize = fieldbus.outputSize = profile.bufferSize;
 
     for (CONFIG& subnet : project.subnets)
         applySubnetDefaults(subnet, state);
@@ -133,11 +108,10 @@ void applyProjectDefaults(Project& project, const ProjectState& state) {
     if (flags.userConfigOnlyModel) {
         subnet1.protocolType = storedProtocolText(SubnetProtocol::UserConfig);
         subnet1.validDataLength = tr(Str::Disable);
-    } else if (state.DeviceType == device::ProfibusSlave) {
+    } else if (profile.firstSubnetProtocol == SubnetProtocol::ModbusSlave) {
         subnet1.protocolType = storedProtocolText(SubnetProtocol::ModbusSlave);
         subnet1.slaveModeAddress = "1";
-    } else if (state.DeviceType == device::ProfibusUserConfig ||
-               (state.DeviceType == device::EtherNetIP && flags.singleSubnetModel)) {
+    } else if (profile.firstSubnetProtocol == SubnetProtocol::UserConfig || isSingleSubnetGateway(state)) {
         subnet1.protocolType = storedProtocolText(SubnetProtocol::UserConfig);
     }
 

@@ -4,10 +4,12 @@
 #include "core/model/archive_reader.h"
 #include "core/model/archive_writer.h"
 #include "core/model/file_io.h"
+#include "core/model/model_switches.h"
 #include "core/strings/strings.h"
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace veltrane {
 
@@ -21,16 +23,40 @@ constexpr std::array<std::string_view, 2> kKnownClasses{kFieldbusClass, kConfigC
 // From this version on the fieldbus record's last two texts close the file.
 constexpr std::int32_t kTrailingTextsVersion = 246;
 
-// The first fields of the tail that each format version added.
-enum TailVersion : std::uint32_t {
-    kDataFilter = 233,
-    kUserConfigOnly = 243,
-    kHardwareSized = 244,
-    kLargeBuffer = 245,
-    kConfigData = 246,
-    kCommandStatus = 300,
-    kSingleSubnet = 312,
-};
+// The texts that a format version added to a subnet body's tail, after its model switches.
+template <typename Config, typename Visit>
+void tailTexts(std::int32_t version, Config& c, Visit&& visit) {
+    switch (version) {
+    case 244:
+        visit(c.doubleFaultClear);
+        break;
+    case 300:
+        for (auto* text : {&c.commandStatus, &c.timeoutAction, &c.timeoutTimes})
+            visit(*text);
+        break;
+    case 312:
+        for (auto* text : {&c.startDelimiter, &c.endDelimiter})
+            visit(*text);
+        break;
+    default:
+        break;
+    }
+}
+
+// The tail of a subnet body in file order: each version's switches, then its texts. `version` is
+// compared unsigned, as a negative one stores everything.
+template <typename Config, typename Switch, typename Text>
+void subnetTail(std::uint32_t version, Config& c, Switch&& visitSwitch, Text&& visitText) {
+    const std::span<const ModelSwitch> switches = modelSwitches();
+    for (std::size_t i = 0; i < switches.size(); ++i) {
+        const ModelSwitch& s = switches[i];
+        if (version < static_cast<std::uint32_t>(s.storedSince))
+            break;
+        visitSwitch(s);
+        if (i + 1 == switches.size() || switches[i + 1].storedSince != s.storedSince)
+            tailTexts(s.storedSince, c, visitText);
+    }
+}
 
 // Counts decide how many slots a body fills; the records have 48 of each.
 std::int32_t clampCount(std::int32_t count, int capacity) { return std::clamp(count, 0, capacity); }
@@ -85,31 +111,7 @@ void writeSubnet(ArchiveWriter& out, const CONFIG& subnet, const ProjectState& s
         out.writeI32(subnet.commands[c].nodeIndex);
     }
 
-    if (version >= kDataFilter) {
-        out.writeBool(flags.dataFilterModel);
-        out.writeBool(flags.extendedFrameModel);
-    }
-    if (version >= kUserConfigOnly)
-        out.writeBool(flags.userConfigOnlyModel);
-    if (version >= kHardwareSized) {
-        out.writeBool(flags.hardwareSizedModel);
-        out.writeText(subnet.doubleFaultClear);
-    }
-    if (version >= kLargeBuffer)
-        out.writeBool(flags.largeBufferModel);
-    if (version >= kConfigData)
-        out.writeBool(flags.configDataModel);
-    if (version >= kCommandStatus) {
-        out.writeBool(flags.commandStatusModel);
-        out.writeText(subnet.commandStatus);
-        out.writeText(subnet.timeoutAction);
-        out.writeText(subnet.timeoutTimes);
-    }
-    if (version >= kSingleSubnet) {
-        out.writeBool(flags.singleSubnetModel);
-        out.writeText(subnet.startDelimiter);
-        out.writeText(subnet.endDelimiter);
-    }
+    subnetTail(version, subnet, [&](const ModelSwitch& s) { out.writeBool(flags.*s.flag); }, text);
 }
 
 // Reads one subnet body into an empty record; the switches and the version go to `loaded`.
@@ -139,31 +141,7 @@ void readSubnet(ArchiveReader& in, CONFIG& subnet, LoadedProject& loaded) {
         subnet.commands[c].nodeIndex = in.readI32();
     }
 
-    if (version >= kDataFilter) {
-        flags.dataFilterModel = in.readBool();
-        flags.extendedFrameModel = in.readBool();
-    }
-    if (version >= kUserConfigOnly)
-        flags.userConfigOnlyModel = in.readBool();
-    if (version >= kHardwareSized) {
-        flags.hardwareSizedModel = in.readBool();
-        subnet.doubleFaultClear = in.readText();
-    }
-    if (version >= kLargeBuffer)
-        flags.largeBufferModel = in.readBool();
-    if (version >= kConfigData)
-        flags.configDataModel = in.readBool();
-    if (version >= kCommandStatus) {
-        flags.commandStatusModel = in.readBool();
-        subnet.commandStatus = in.readText();
-        subnet.timeoutAction = in.readText();
-        subnet.timeoutTimes = in.readText();
-    }
-    if (version >= kSingleSubnet) {
-        flags.singleSubnetModel = in.readBool();
-        subnet.startDelimiter = in.readText();
-        subnet.endDelimiter = in.readText();
-    }
+    subnetTail(version, subnet, [&](const ModelSwitch& s) { flags.*s.flag = in.readBool(); }, read);
 }
 
 void convertOldSpelling(std::string& text, Str oldSpelling, Str current) {

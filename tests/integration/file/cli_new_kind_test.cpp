@@ -1,10 +1,12 @@
 // veltrane-cli new for every kind of gateway: the file holds the type, the switches and a version
 // that stores them; a wrong value writes nothing.
 
+#include "core/model/model_switches.h"
 #include "core/model/project_file.h"
 #include "support/cli_test_fixture.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace veltrane::testing {
 namespace {
@@ -48,6 +50,33 @@ TEST_F(CliNewKind, MakesTheTypeAndSwitchesAsked) {
         EXPECT_EQ(read->project.fieldbus.inputSize, c.inputSize) << args.back();
         EXPECT_EQ(read->project.subnets[0].protocolType, c.subnet1Protocol) << args.back();
         std::filesystem::remove(out);
+    }
+}
+
+// Every switch by its name alone: made by new, read back from the file, shown as JSON and built
+// from that JSON into the same bytes.
+TEST_F(CliNewKind, EverySwitchRoundTripsThroughTheFileAndJson) {
+    for (const ModelSwitch& modelSwitch : modelSwitches()) {
+        const std::string name(modelSwitch.name);
+        SCOPED_TRACE(name);
+        const std::string made = file(name + ".chg");
+        ASSERT_EQ(cli({"new", made, "--type", "3", "--model", name}).exitCode, 0);
+        ModelFlags expected;
+        expected.*modelSwitch.flag = true;
+        const Result<LoadedProject> read = readProjectFile(made, ProjectState{});
+        ASSERT_TRUE(read.ok()) << read.message();
+        EXPECT_EQ(read->flags, expected);
+
+        const RunResult shown = cli({"show", made, "--json"});
+        ASSERT_EQ(shown.exitCode, 0) << shown.err;
+        const RunResult set = python(shown.out, "' '.join(k for k, v in d['ModelFlags'].items() if v)");
+        EXPECT_EQ(set.out, name + "\n");
+        const std::string json = file(name + ".json");
+        std::ofstream(json) << shown.out;
+        const std::string built = file(name + ".built.chg");
+        const RunResult build = cli({"build", json, "-o", built});
+        ASSERT_EQ(build.exitCode, 0) << build.err;
+        EXPECT_EQ(slurp(built), slurp(made));
     }
 }
 

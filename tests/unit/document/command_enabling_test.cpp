@@ -49,6 +49,9 @@ TEST(CommandEnabling, DeviceTypeAndModelRules) {
         {7, {}, master, true, false, true, false, false},
         {0, extendedFrame(), slave, true, false, true, false, true},
         {2, extendedFrameUserConfigOnly(), master, true, false, false, false, false},
+        // Types outside the table: the serial link, nothing type-specific switched off or on.
+        {8, {}, master, true, false, true, false, false},
+        {-1, {}, master, true, false, true, false, false},
     };
     for (const DeviceCase& c : cases) {
         ProjectState state;

@@ -3,6 +3,7 @@
 
 #include "core/editor/profibus_config_data.h"
 #include "core/link/serial/code_tables.h"
+#include "core/model/model_switches.h"
 
 #include <algorithm>
 
@@ -192,7 +193,7 @@ std::optional<std::uint8_t> optionValue(const Project& project, const ProjectSta
 }
 
 bool exchangesConfigData(const ProjectState& state, int firmwareVersion) {
-    return (state.flags.dataFilterModel || state.flags.configDataModel) && firmwareVersion >= 30;
+    return usesConfigData(state.flags) && firmwareVersion >= 30;
 }
 
 FixedFrames buildFixedFrames(const Project& project) {
