@@ -19,7 +19,7 @@
 #include "core/interaction/prompter.h"
 #include "core/link/ethernet/configuration_image.h"
 #include "core/model/project_defaults.h"
-#include "link/debug_receiver.h"
+#include "transport/debug_receiver.h"
 #include "sim/engine/gateway_state_file.h"
 #include "support/cli_runner.h"
 #include "support/private_network.h"

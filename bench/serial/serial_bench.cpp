@@ -10,8 +10,8 @@
 #include "core/link/serial/serial_download.h"
 #include "core/link/serial/serial_transfer.h"
 #include "core/model/project_defaults.h"
-#include "link/serial_port_stream.h"
-#include "link/steady_clock.h"
+#include "transport/serial_port_stream.h"
+#include "transport/steady_clock.h"
 #include "support/project_builder.h"
 #include "support/pty_gateway_thread.h"
 

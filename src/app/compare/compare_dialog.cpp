@@ -5,8 +5,8 @@
 #include "core/transfer/serial_transfers.h"
 #include "core/link/serial/serial_transfer.h"
 #include "core/strings/strings.h"
-#include "link/gateway_port.h"
-#include "link/tcp_stream_socket.h"
+#include "transport/gateway_port.h"
+#include "transport/tcp_stream_socket.h"
 
 #include <optional>
 

@@ -7,7 +7,7 @@
 #include "core/document/document.h"
 #include "core/link/ethernet/ethernet_transfer.h"
 #include "core/link/serial_line_settings.h"
-#include "link/transfer_runner.h"
+#include "transport/transfer_runner.h"
 
 #include <QDialog>
 

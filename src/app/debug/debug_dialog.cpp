@@ -13,8 +13,8 @@
 #include "core/interaction/file_chooser.h"
 #include "core/interaction/prompter.h"
 #include "core/model/file_io.h"
-#include "link/debug_receiver.h"
-#include "link/report_clock.h"
+#include "transport/debug_receiver.h"
+#include "transport/report_clock.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

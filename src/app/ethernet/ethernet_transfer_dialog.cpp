@@ -1,7 +1,7 @@
 #include "app/ethernet/ethernet_transfer_dialog.h"
 
 #include "app/common/qt_text.h"
-#include "link/tcp_stream_socket.h"
+#include "transport/tcp_stream_socket.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

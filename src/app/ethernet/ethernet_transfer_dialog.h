@@ -6,7 +6,7 @@
 #include "core/document/document.h"
 #include "core/link/ethernet/ethernet_transfer.h"
 #include "core/transfer/ethernet_transfers.h"
-#include "link/transfer_runner.h"
+#include "transport/transfer_runner.h"
 
 #include <QDialog>
 

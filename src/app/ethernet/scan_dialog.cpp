@@ -1,8 +1,8 @@
 #include "app/ethernet/scan_dialog.h"
 
 #include "app/common/qt_text.h"
-#include "link/ethernet/local_addresses.h"
-#include "link/udp_datagram_socket.h"
+#include "transport/ethernet/local_addresses.h"
+#include "transport/udp_datagram_socket.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

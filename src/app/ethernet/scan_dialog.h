@@ -5,7 +5,7 @@
 #include "core/link/ethernet/ethernet_endpoints.h"
 #include "core/link/ethernet/gateway_selection.h"
 #include "core/link/ethernet/scan_session.h"
-#include "link/transfer_runner.h"
+#include "transport/transfer_runner.h"
 
 #include <QDialog>
 

@@ -18,7 +18,7 @@
 #include "core/model/project_kind.h"
 #include "core/strings/strings.h"
 #include "core/transfer/upload_adoption.h"
-#include "link/gateway_port.h"
+#include "transport/gateway_port.h"
 
 namespace veltrane {
 

@@ -14,7 +14,7 @@
 #include "core/link/serial/serial_upload.h"
 #include "core/transfer/link_session.h"
 #include "core/transfer/serial_transfers.h"
-#include "link/transfer_runner.h"
+#include "transport/transfer_runner.h"
 
 class QCheckBox;
 class QLabel;

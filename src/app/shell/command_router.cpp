@@ -6,7 +6,7 @@
 #include "app/common/qt_text.h"
 #include "app/shell/recent_files.h"
 #include "app/shell/toolbar_icons.h"
-#include "link/serial_port_enumeration.h"
+#include "transport/serial_port_enumeration.h"
 
 #include <QAction>
 #include <QWidget>

@@ -14,7 +14,7 @@
 #include "core/interaction/file_chooser.h"
 #include "core/transfer/ethernet_entry.h"
 #include "core/transfer/link_session.h"
-#include "link/transfer_runner.h"
+#include "transport/transfer_runner.h"
 
 #include <QKeySequence>
 #include <QList>

@@ -6,8 +6,8 @@
 #include "core/debug/send_validation.h"
 #include "core/debug/trace_csv.h"
 #include "core/strings/strings.h"
-#include "link/debug_receiver.h"
-#include "link/report_clock.h"
+#include "transport/debug_receiver.h"
+#include "transport/report_clock.h"
 
 #include <atomic>
 #include <csignal>

@@ -2,10 +2,10 @@
 #include "cli/qt_application.h"
 
 #include "core/strings/strings.h"
-#include "link/ethernet/ethernet_environment.h"
-#include "link/ethernet/local_addresses.h"
-#include "link/steady_clock.h"
-#include "link/udp_datagram_socket.h"
+#include "transport/ethernet/ethernet_environment.h"
+#include "transport/ethernet/local_addresses.h"
+#include "transport/steady_clock.h"
+#include "transport/udp_datagram_socket.h"
 
 #include <QCoreApplication>
 

@@ -11,9 +11,9 @@
 #include "core/transfer/ethernet_transfers.h"
 #include "core/transfer/link_session.h"
 #include "core/transfer/upload_adoption.h"
-#include "link/ethernet/ethernet_environment.h"
-#include "link/steady_clock.h"
-#include "link/tcp_stream_socket.h"
+#include "transport/ethernet/ethernet_environment.h"
+#include "transport/steady_clock.h"
+#include "transport/tcp_stream_socket.h"
 
 namespace veltrane::cli {
 

@@ -8,7 +8,7 @@
 #include "core/document/document.h"
 #include "core/strings/strings.h"
 #include "core/transfer/serial_transfers.h"
-#include "link/steady_clock.h"
+#include "transport/steady_clock.h"
 
 #include <iostream>
 

@@ -11,7 +11,7 @@
 #include "core/transfer/link_session.h"
 #include "core/transfer/serial_transfers.h"
 #include "core/transfer/upload_adoption.h"
-#include "link/steady_clock.h"
+#include "transport/steady_clock.h"
 
 namespace veltrane::cli {
 

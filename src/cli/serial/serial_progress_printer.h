@@ -10,7 +10,7 @@
 #include "core/link/serial/serial_download.h"
 #include "core/link/serial/serial_upload.h"
 #include "core/document/document.h"
-#include "link/serial_port_stream.h"
+#include "transport/serial_port_stream.h"
 
 #include <string>
 

@@ -13,7 +13,7 @@
 #include "core/link/serial/serial_port_choice.h"
 #include "core/strings/strings.h"
 #include "core/transfer/download_checks.h"
-#include "link/gateway_port.h"
+#include "transport/gateway_port.h"
 
 namespace veltrane::cli {
 

@@ -12,7 +12,7 @@
 #include "core/strings/strings.h"
 #include "core/transfer/serial_transfers.h"
 #include "core/transfer/upload_adoption.h"
-#include "link/steady_clock.h"
+#include "transport/steady_clock.h"
 
 namespace veltrane::cli {
 

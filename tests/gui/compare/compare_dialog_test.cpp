@@ -5,7 +5,7 @@
 #include "app/ethernet/ethernet_download_dialog.h"
 #include "core/document/document.h"
 #include "core/strings/strings.h"
-#include "link/tcp_stream_socket.h"
+#include "transport/tcp_stream_socket.h"
 #include "support/gui_app.h"
 #include "support/private_network.h"
 #include "support/project_builder.h"

@@ -3,7 +3,7 @@
 // drops, and counts, what its reader does not take.
 
 #include "core/link/ethernet/configuration_image.h"
-#include "link/debug_receiver.h"
+#include "transport/debug_receiver.h"
 #include "sim/engine/gateway_state_file.h"
 #include "support/cli_runner.h"
 #include "support/private_network.h"

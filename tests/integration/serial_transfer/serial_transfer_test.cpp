@@ -12,8 +12,8 @@
 #include "core/link/serial/serial_upload.h"
 #include "core/model/project_defaults.h"
 #include "core/strings/strings.h"
-#include "link/serial_port_stream.h"
-#include "link/steady_clock.h"
+#include "transport/serial_port_stream.h"
+#include "transport/steady_clock.h"
 #include "support/project_builder.h"
 #include "support/pty_gateway_thread.h"
 

@@ -1,8 +1,8 @@
-#include "link/debug_receiver.h"
+#include "transport/debug_receiver.h"
 
 #include "core/common/ipv4.h"
-#include "link/serial_port_stream.h"
-#include "link/udp_datagram_socket.h"
+#include "transport/serial_port_stream.h"
+#include "transport/udp_datagram_socket.h"
 
 #include <algorithm>
 

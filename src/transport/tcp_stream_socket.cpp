@@ -1,4 +1,4 @@
-#include "link/tcp_stream_socket.h"
+#include "transport/tcp_stream_socket.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

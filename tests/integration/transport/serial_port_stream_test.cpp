@@ -1,7 +1,7 @@
 // The serial port over a real pseudo-terminal: the same contract the fake port meets, and the line
 // settings as the device sees them.
 
-#include "link/serial_port_stream.h"
+#include "transport/serial_port_stream.h"
 
 #include <gtest/gtest.h>
 #include <termios.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/strings/strings.h"
-#include "link/steady_clock.h"
+#include "transport/steady_clock.h"
 #include "support/byte_stream_contract.h"
 #include "support/pseudo_terminal.h"
 

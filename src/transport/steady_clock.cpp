@@ -1,4 +1,4 @@
-#include "link/steady_clock.h"
+#include "transport/steady_clock.h"
 
 #include <chrono>
 #include <thread>

@@ -36,8 +36,8 @@
 #include "core/link/transport/clock.h"
 #include "core/link/transport/stream_socket.h"
 #include "core/link/transport/transfer_progress.h"
-#include "link/steady_clock.h"
-#include "link/ui_thread_prompter.h"
+#include "transport/steady_clock.h"
+#include "transport/ui_thread_prompter.h"
 
 namespace veltrane {
 

@@ -1,4 +1,4 @@
-#include "link/serial_port_stream.h"
+#include "transport/serial_port_stream.h"
 
 #include <cerrno>
 #include <cstring>

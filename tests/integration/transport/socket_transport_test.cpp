@@ -6,9 +6,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "link/steady_clock.h"
-#include "link/tcp_stream_socket.h"
-#include "link/udp_datagram_socket.h"
+#include "transport/steady_clock.h"
+#include "transport/tcp_stream_socket.h"
+#include "transport/udp_datagram_socket.h"
 #include "support/datagram_socket_contract.h"
 #include "support/private_network.h"
 

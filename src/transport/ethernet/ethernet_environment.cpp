@@ -1,4 +1,4 @@
-#include "link/ethernet/ethernet_environment.h"
+#include "transport/ethernet/ethernet_environment.h"
 
 #include <cstdlib>
 #include <string>

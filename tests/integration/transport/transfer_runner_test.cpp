@@ -2,7 +2,7 @@
 // result arrive there, cancelling or closing never deadlocks on an open question, and a dialog that
 // lets go of its job gets nothing more from it.
 
-#include "link/transfer_runner.h"
+#include "transport/transfer_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "core/common/result.h"
 #include "core/debug/debug_monitor.h"
 #include "core/link/gateway_ports.h"
-#include "link/report_clock.h"
+#include "transport/report_clock.h"
 
 #include <atomic>
 #include <chrono>

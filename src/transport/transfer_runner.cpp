@@ -1,4 +1,4 @@
-#include "link/transfer_runner.h"
+#include "transport/transfer_runner.h"
 
 #include "core/strings/strings.h"
 

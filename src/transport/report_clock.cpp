@@ -1,4 +1,4 @@
-#include "link/report_clock.h"
+#include "transport/report_clock.h"
 
 #include <ctime>
 

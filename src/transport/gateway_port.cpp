@@ -1,4 +1,4 @@
-#include "link/gateway_port.h"
+#include "transport/gateway_port.h"
 
 #include "core/strings/strings.h"
 

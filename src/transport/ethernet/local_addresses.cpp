@@ -1,4 +1,4 @@
-#include "link/ethernet/local_addresses.h"
+#include "transport/ethernet/local_addresses.h"
 
 #include "core/link/ethernet/scan_session.h"
 

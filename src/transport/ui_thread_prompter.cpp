@@ -1,4 +1,4 @@
-#include "link/ui_thread_prompter.h"
+#include "transport/ui_thread_prompter.h"
 
 #include <QMetaObject>
 #include <QThread>

@@ -5,7 +5,7 @@
 
 #include "core/common/result.h"
 #include "core/link/serial_line_settings.h"
-#include "link/serial_port_stream.h"
+#include "transport/serial_port_stream.h"
 
 namespace veltrane {
 

@@ -1,4 +1,4 @@
-#include "link/serial_port_enumeration.h"
+#include "transport/serial_port_enumeration.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "link/udp_datagram_socket.h"
+#include "transport/udp_datagram_socket.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
