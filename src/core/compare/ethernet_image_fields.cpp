@@ -21,18 +21,7 @@ using show::enableFlag;
 using show::labels;
 
 // The image's fields in the order of their bytes.
-class FieldList {
-public:
-    std::vector<RawField> fields;
-
-    void add(const ItemPlace& place, std::string name, FieldPlant plant, std::size_t offset, std::size_t size,
-             FieldShow show) {
-        addField(fields, place, std::move(name), std::move(plant), offset, size, std::move(show));
-    }
-    void zero(const ItemPlace& place, std::string name, std::size_t offset, std::size_t size) {
-        addZeroField(fields, place, std::move(name), offset, size);
-    }
-};
+using FieldList = RawFieldList;
 
 void serialSettings(FieldList& list, int k, bool master) {
     const ItemPlace place{ItemKind::Subnet, k};

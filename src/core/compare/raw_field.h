@@ -63,6 +63,20 @@ void addField(std::vector<RawField>& list, const ItemPlace& place, std::string n
 void addZeroField(std::vector<RawField>& list, const ItemPlace& place, std::string name, std::size_t offset,
                   std::size_t size);
 
+// A list that the field tables of each link fill, in the order of their bytes.
+class RawFieldList {
+public:
+    std::vector<RawField> fields;
+
+    void add(const ItemPlace& place, std::string name, FieldPlant plant, std::size_t offset, std::size_t size,
+             FieldShow show) {
+        addField(fields, place, std::move(name), std::move(plant), offset, size, std::move(show));
+    }
+    void zero(const ItemPlace& place, std::string name, std::size_t offset, std::size_t size) {
+        addZeroField(fields, place, std::move(name), offset, size);
+    }
+};
+
 // Plants into one field of the fieldbus, a subnet (0-based) or a command slot.
 template <typename Member>
 FieldPlant fieldbusPlant(Member member) {

@@ -32,18 +32,7 @@ std::size_t recordAt(int subnet, int position) {
                              kCommandRecordSize;
 }
 
-class FieldList {
-public:
-    std::vector<RawField> fields;
-
-    void add(const ItemPlace& place, std::string name, FieldPlant plant, std::size_t offset, std::size_t size,
-             FieldShow show) {
-        addField(fields, place, std::move(name), std::move(plant), offset, size, std::move(show));
-    }
-    void zero(const ItemPlace& place, std::string name, std::size_t offset, std::size_t size) {
-        addZeroField(fields, place, std::move(name), offset, size);
-    }
-};
+using FieldList = RawFieldList;
 
 void fieldbusFields(FieldList& list) {
     const ItemPlace fieldbus{ItemKind::Fieldbus};
