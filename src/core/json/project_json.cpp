@@ -97,7 +97,7 @@ public:
         return {};
     }
 
-    std::string path(std::string_view key) const { return m_path + "." + std::string(key); }
+    std::string path(std::string_view key) const { return m_path + "." + jsonPathKey(key); }
 
 private:
     const JsonValue& m_value;
@@ -168,6 +168,10 @@ Result<JsonProject> readProjectJson(std::string_view text) {
     VELTRANE_TRY(in.isObject());
     VELTRANE_TAKE(loaded.DeviceType, in.integer("DeviceType"));
     VELTRANE_TAKE(out.SubnetCount, in.integer("SubnetCount"));
+    // The value is two from start-up on and every file is read with two subnets: any other count
+    // would write a file that opens with other records, or not at all.
+    if (out.SubnetCount != ProjectState{}.SubnetCount)
+        return makeError(ErrorKind::Format, format(Str::JsonOnlyTwoSubnets, {in.path("SubnetCount")}));
     VELTRANE_TAKE(loaded.FormatVersion, in.integer("FormatVersion"));
     const JsonValue* flags = nullptr;
     VELTRANE_TAKE(flags, in.member("ModelFlags"));
