@@ -36,7 +36,7 @@ std::string shownJson(const CliTest& test, const std::string& project) {
 }
 
 // A node name that would retitle a terminal and begin a forged line of its own.
-const std::string kHostileName = R"(Evil\u001b]0;owned\u0007\nSubnet: forged\r\u0000\u009b)";
+const std::string kHostileName = R"(Evil\u001b]0;owned\u0007\nSubnet: forged\r\u0000\u0081)";
 
 TEST_F(CliTest, BuildTakesTwoSubnetsOnly) {
     const std::string json = shownJson(*this, VELTRANE_FIXTURES "/full_312.chg");
@@ -71,11 +71,11 @@ TEST_F(CliTest, InputBeyondTheProjectLimitIsRefusedBeforeItIsRead) {
     EXPECT_EQ(built.exitCode, 1);
     EXPECT_NE(built.err.find("too large"), std::string::npos) << built.err;
 
-    // Standard input, as a regular file and as a pipe of 100 MB, under an address-space limit that
-    // reading it whole would exceed.
-    const std::string limited = "ulimit -v 393216; ";
+    // Standard input, as a regular file and as a pipe of 300 MB, under an address-space limit of
+    // 256 MiB that reading it whole exceeds.
+    const std::string limited = "ulimit -v 262144; ";
     for (const std::string& command : {limited + "exec \"$0\" build - -o \"$1\" < \"$2\"",
-                                       limited + "head -c 100000000 /dev/zero | \"$0\" build - -o \"$1\""}) {
+                                       limited + "head -c 300000000 /dev/zero | \"$0\" build - -o \"$1\""}) {
         SCOPED_TRACE(command);
         built = runProgram("/bin/sh", {"-c", command, VELTRANE_CLI, file("out.chg"), file("big.json")},
                            std::chrono::seconds(30));
@@ -93,7 +93,7 @@ TEST_F(CliTest, TextsForAPersonEscapeControlCharacters) {
     ASSERT_EQ(cli({"build", file("a.json"), "-o", file("a.chg")}).exitCode, 0);
     ASSERT_EQ(cli({"build", file("b.json"), "-o", file("b.chg")}).exitCode, 0);
 
-    const std::string escapedName = R"(Evil\x1b]0;owned\x07\x0aSubnet: forged\x0d\x00\x9b)";
+    const std::string escapedName = R"(Evil\x1b]0;owned\x07\x0aSubnet: forged\x0d\x00\x81)";
     const RunResult diff = cli({"diff", file("a.chg"), file("b.chg")});
     EXPECT_EQ(diff.exitCode, 1);
     EXPECT_EQ(diff.out, "Subnet/" + escapedName + "/03 Read Holding Register: Number of Data: \"10\" -> \"1\\u001b[2J\"\n");

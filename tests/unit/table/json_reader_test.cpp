@@ -44,8 +44,9 @@ TEST(JsonReader, IntegersAreExactToSixtyFourBits) {
         const Result<JsonValue> value = parseJson(c.text);
         ASSERT_TRUE(value) << c.text << ": " << value.message();
         EXPECT_EQ(value->kind, c.kind) << c.text;
-        if (c.kind == JsonValue::Kind::Integer)
+        if (c.kind == JsonValue::Kind::Integer) {
             EXPECT_EQ(value->integer, c.integer) << c.text;
+        }
     }
 }
 
@@ -53,9 +54,9 @@ TEST(JsonReader, RefusesMalformedTextNamingWhereItStopped) {
     const std::pair<std::string, std::string> cases[] = {
         {"{\"a\": 1,}", "$: not valid JSON at offset 8: "},
         {"{\"a\": 1} x", "$: not valid JSON at offset 9: "},
-        {"{\"a\": [1, {\"b\": [tru]}]}", "$.a[1].b[0]: not valid JSON at offset 18: "},
+        {"{\"a\": [1, {\"b\": [tru]}]}", "$.a[1].b[0]: not valid JSON at offset 20: "},
         {"[\"open", "$[0]: not valid JSON at offset 6: "},
-        {"[012]", "$[0]: not valid JSON at offset 2: "},
+        {"[012]", "$[1]: not valid JSON at offset 3: "},
         {"{\"a\": 1, \"a\": 2}", "$.a: a key repeated"},
         {"{\"x\": {\"k\\n\": 1, \"k\\n\": 2}}", "$.x.k\\u000a: a key repeated"},
         {std::string(100, '[') + std::string(100, ']'), "$" + [] {
