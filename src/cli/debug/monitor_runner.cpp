@@ -147,7 +147,16 @@ int runMonitor(const MonitorOptions& options, int output, std::ostream& err) {
     };
 
     int exitCode = 0;
-    bool ended = options.csv && emit({traceCsvHeader()}, deadline, true) != DeadlineOutput::Outcome::Written;
+    bool ended = false;
+    if (options.csv) {
+        std::size_t written = 0;
+        const DeadlineOutput::Outcome header = out.write(traceCsvHeader(), deadline, true, written);
+        if (header == DeadlineOutput::Outcome::Failed) {
+            err << format(Str::DebugOutputFailed, {out.failure()}) << '\n';
+            failed = true;
+        }
+        ended = header != DeadlineOutput::Outcome::Written;
+    }
     while (!ended && !g_interrupted.load()) {
         if (options.count && shown >= *options.count)
             break;
