@@ -186,7 +186,7 @@ int runMonitor(const MonitorOptions& options, int output, std::ostream& err) {
     if (!failed)
         emit(rowsOf(link.take(SIZE_MAX, milliseconds(0))), Clock::now(), false);
     else
-        cut += link.take(SIZE_MAX, milliseconds(0)).size();
+        cut += rowsOf(link.take(SIZE_MAX, milliseconds(0))).size();
     tellDropped(link, err);
     if (cut)
         err << format(Str::DebugReportsCut, {std::to_string(cut)}) << '\n';
