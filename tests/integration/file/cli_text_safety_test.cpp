@@ -61,6 +61,21 @@ TEST_F(CliTest, WhatBuildWritesShowGivesBack) {
         ASSERT_EQ(built.exitCode, 0) << built.err;
         EXPECT_EQ(shownJson(*this, file("out.chg")), json);
     }
+    // What the file's format version does not hold is refused, not written changed.
+    const std::pair<std::string, std::string> notKept[] = {
+        {replaced(base, "\"FormatVersion\": 312", "\"FormatVersion\": 232"), "$.ModelFlags.dataFilterModel"},
+        {replaced(base, "\"FormatVersion\": 312", "\"FormatVersion\": 311"), "$.CONFIG[0].startDelimiter"},
+        {replaced(base, "\"FormatVersion\": 312", "\"FormatVersion\": -1"), "$.FIELDBUS.configMode"},
+    };
+    for (const auto& [json, path] : notKept) {
+        write(file("p.json"), json);
+        fs::remove(file("out.chg"));
+        const RunResult built = cli({"build", file("p.json"), "-o", file("out.chg")});
+        EXPECT_EQ(built.exitCode, 1);
+        EXPECT_EQ(built.err.substr(0, path.size() + 2), path + ": ") << built.err;
+        EXPECT_NE(built.err.find("does not keep this value"), std::string::npos) << built.err;
+        EXPECT_FALSE(fs::exists(file("out.chg")));
+    }
 }
 
 TEST_F(CliTest, InputBeyondTheProjectLimitIsRefusedBeforeItIsRead) {
