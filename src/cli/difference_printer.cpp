@@ -25,7 +25,7 @@ void printDifferences(const std::vector<ProjectDifference>& differences, bool js
             writer.value(difference.only == ProjectDifference::Only::A ? "a" : "b");
         } else {
             writer.key("row");
-            writer.value(difference.row);
+            writer.utf8Value(difference.row);
             writer.key("a");
             writer.value(difference.a);
             writer.key("b");

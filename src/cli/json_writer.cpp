@@ -1,5 +1,7 @@
 #include "cli/json_writer.h"
 
+#include "core/common/utf8.h"
+
 #include <cstdio>
 
 namespace veltrane::cli {
@@ -28,6 +30,44 @@ std::string JsonWriter::quote(std::string_view text) {
             // character, so two different stored texts never print alike.
             std::snprintf(escape, sizeof escape, "\\u%04x", c);
             out += escape;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string JsonWriter::quoteUtf8(std::string_view text) {
+    std::string out = "\"";
+    char escape[16];
+    const auto unit = [&](std::uint32_t value) {
+        std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(value));
+        out += escape;
+    };
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::uint32_t character = 0;
+        const std::size_t start = pos;
+        if (!nextUtf8Character(text, pos, character)) {
+            character = 0xFFFD;
+            pos = start + 1;
+        }
+        if (character == '"' || character == '\\') {
+            out += '\\';
+            out += static_cast<char>(character);
+        } else if (character == '\n') {
+            out += "\\n";
+        } else if (character == '\r') {
+            out += "\\r";
+        } else if (character == '\t') {
+            out += "\\t";
+        } else if (character >= 0x20 && character < 0x7F) {
+            out += static_cast<char>(character);
+        } else if (character > 0xFFFF) {
+            const std::uint32_t offset = character - 0x10000;
+            unit(0xD800 + (offset >> 10));
+            unit(0xDC00 + (offset & 0x3FF));
+        } else {
+            unit(character);
         }
     }
     out += '"';
@@ -88,6 +128,11 @@ void JsonWriter::key(std::string_view name) {
 void JsonWriter::value(std::string_view text) {
     beforeValue();
     m_out += quote(text);
+}
+
+void JsonWriter::utf8Value(std::string_view text) {
+    beforeValue();
+    m_out += quoteUtf8(text);
 }
 
 void JsonWriter::value(std::int64_t number) {

@@ -199,10 +199,13 @@ void DebugReceiver::deliver(std::vector<MonitorStep>& steps) {
     {
         std::lock_guard lock(m_queueMutex);
         for (MonitorStep& step : steps) {
-            if (m_queue.size() < m_endpoint.queueLimit)
+            const std::size_t bytes = heldBytes(step);
+            if (m_queueBytes + bytes <= m_endpoint.queueBytes) {
+                m_queueBytes += bytes;
                 m_queue.push_back(std::move(step));
-            else
+            } else {
                 ++m_dropped;
+            }
         }
     }
     steps.clear();
@@ -224,6 +227,7 @@ std::vector<MonitorStep> DebugReceiver::take(std::size_t max, milliseconds wait)
     const std::size_t count = std::min(max, m_queue.size());
     steps.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
+        m_queueBytes -= heldBytes(m_queue.front());
         steps.push_back(std::move(m_queue.front()));
         m_queue.pop_front();
     }

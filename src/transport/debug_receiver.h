@@ -25,8 +25,9 @@
 
 namespace veltrane {
 
-// Steps waiting for the caller: over a second of the fastest gateway, a few megabytes at most.
-inline constexpr std::size_t kDefaultDebugQueueLimit = 32768;
+// The memory of the steps waiting for the caller (heldBytes): thousands of steps, over a second of
+// the fastest gateway, whatever the size of its reports.
+inline constexpr std::size_t kDefaultDebugQueueBytes = 8 * 1024 * 1024;
 
 struct DebugEndpoint {
     DebugTransport transport = DebugTransport::None;
@@ -35,7 +36,7 @@ struct DebugEndpoint {
     std::uint16_t localPort = kDebugLocalPort;
     std::string device;  // Serial: a device path or name
     std::size_t historyLimit = kDefaultDebugHistory;
-    std::size_t queueLimit = kDefaultDebugQueueLimit;
+    std::size_t queueBytes = kDefaultDebugQueueBytes;
 };
 
 class DebugReceiver {
@@ -54,7 +55,7 @@ public:
     // Steps with something to show, save or tell (a report, a row, a write carried), oldest first:
     // at most `max` of them, waiting up to `wait` for the first.
     std::vector<MonitorStep> take(std::size_t max, std::chrono::milliseconds wait);
-    // Steps dropped because the queue was full when they came.
+    // Steps dropped because the queue's memory was used up when they came.
     std::uint64_t dropped() const;
     // Set when the link broke; the thread has then ended.
     std::optional<Error> failure() const;
@@ -90,6 +91,7 @@ private:
     mutable std::mutex m_queueMutex;
     std::condition_variable m_queued;
     std::deque<MonitorStep> m_queue;
+    std::size_t m_queueBytes = 0;  // heldBytes of the steps in m_queue
     std::uint64_t m_dropped = 0;
     std::optional<Error> m_failure;
 

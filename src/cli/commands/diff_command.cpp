@@ -40,7 +40,10 @@ CommandRun setUp(CLI::App& command) {
         }
         const auto differences = diffProjects({a.project(), a.state()}, {b.project(), b.state()});
         printDifferences(differences, args->json, std::cout);
-        std::cout.flush();
+        // A list that could not be written says nothing about the projects: trouble, not "different"
+        // (main tells why).
+        if (!std::cout.flush())
+            return kCompareTrouble;
         return differences.empty() ? 0 : 1;
     };
 }

@@ -85,7 +85,7 @@ Status setRow(Editor& editor, const std::string& assignment) {
         }
         std::string offered;
         for (const std::string& option : view.options)
-            offered += (offered.empty() ? "" : ", ") + ("\"" + windows1252ToUtf8(option) + "\"");
+            offered += (offered.empty() ? "" : ", ") + ("\"" + windows1252ToDisplay(option) + "\"");
         editor.closeOptionList();
         return stepError("\"" + value + "\" is not an option of \"" + title + "\" (" + offered + ")");
     }
@@ -100,7 +100,7 @@ void printGrid(const ParameterGrid& grid) {
     for (int row = 0; row < grid.usedRows(); ++row) {
         if (grid.text(row, 0).empty() && grid.text(row, 1).empty())
             continue;
-        std::cout << windows1252ToUtf8(grid.text(row, 0)) << " = " << windows1252ToUtf8(grid.text(row, 1))
+        std::cout << windows1252ToDisplay(grid.text(row, 0)) << " = " << windows1252ToDisplay(grid.text(row, 1))
                   << (grid.colour(row, 1) == GridCellColour::Grey ? "  [read-only]" : "") << '\n';
     }
 }
@@ -110,7 +110,7 @@ void printTree(const TreeModel& tree) {
         int depth = 0;
         for (ItemId at = tree.parent(id); at != kNoItem; at = tree.parent(at))
             ++depth;
-        std::cout << std::string(static_cast<std::size_t>(2 * depth), ' ') << windows1252ToUtf8(tree.text(id))
+        std::cout << std::string(static_cast<std::size_t>(2 * depth), ' ') << windows1252ToDisplay(tree.text(id))
                   << (tree.selected() == id ? "  *" : "") << '\n';
     }
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <memory>
 
+#include <unistd.h>
+
 namespace veltrane::cli {
 namespace {
 
@@ -76,7 +78,7 @@ CommandRun setUpMonitor(CLI::App& command) {
         }
         if (command.count("--seconds"))
             args->options.duration = std::chrono::milliseconds(static_cast<long long>(args->seconds * 1000));
-        return runMonitor(args->options, std::cout, std::cerr);
+        return runMonitor(args->options, STDOUT_FILENO, std::cerr);
     };
 }
 

@@ -1,6 +1,7 @@
 #include "cli/debug/monitor_runner.h"
 #include "cli/qt_application.h"
 
+#include "cli/debug/deadline_output.h"
 #include "cli/json_writer.h"
 #include "core/debug/debug_monitor.h"
 #include "core/debug/send_validation.h"
@@ -9,11 +10,14 @@
 #include "transport/debug_receiver.h"
 #include "transport/report_clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace veltrane::cli {
@@ -41,9 +45,9 @@ void installInterruptHandler() {
 
 void printRow(const DebugRow& row, DebugTransport transport, bool json, std::ostream& out) {
     if (json) {
-        out << "{\"serialIndex\":" << JsonWriter::quote(row.serialIndex) << ",\"status\":" << JsonWriter::quote(row.status)
-            << ",\"slave\":" << JsonWriter::quote(row.slave) << ",\"start\":" << JsonWriter::quote(row.start)
-            << ",\"data\":" << JsonWriter::quote(row.data) << "}\n";
+        out << "{\"serialIndex\":" << JsonWriter::quoteUtf8(row.serialIndex) << ",\"status\":" << JsonWriter::quoteUtf8(row.status)
+            << ",\"slave\":" << JsonWriter::quoteUtf8(row.slave) << ",\"start\":" << JsonWriter::quoteUtf8(row.start)
+            << ",\"data\":" << JsonWriter::quoteUtf8(row.data) << "}\n";
     } else {
         const auto cells = row.cells(transport);
         for (std::size_t i = 0; i < cells.size(); ++i)
@@ -63,6 +67,9 @@ Result<std::unique_ptr<DebugReceiver>> openLink(const DebugTarget& target) {
     return DebugReceiver::open(endpoint);
 }
 
+// How long a line already begun may take to finish after the monitor has ended.
+constexpr milliseconds kLineGrace(300);
+
 // Steps taken at once; the limits are looked at between two takes.
 constexpr std::size_t kTakeAtOnce = 256;
 
@@ -76,8 +83,11 @@ void tellDropped(const DebugReceiver& link, std::ostream& err) {
 
 bool interruptRequested() { return g_interrupted.load(); }
 
-int runMonitor(const MonitorOptions& options, std::ostream& out, std::ostream& err) {
+int runMonitor(const MonitorOptions& options, int output, std::ostream& err) {
     installInterruptHandler();
+    // A reader that has gone is a failed write with a message, not a silent end that leaves the
+    // gateway reporting.
+    std::signal(SIGPIPE, SIG_IGN);
     auto opened = openLink(options.target);
     if (!opened) {
         err << opened.message() << '\n';
@@ -86,25 +96,73 @@ int runMonitor(const MonitorOptions& options, std::ostream& out, std::ostream& e
     DebugReceiver& link = **opened;
     const DebugTransport transport = link.transport();
     const auto started = Clock::now();
+    const auto deadline = options.duration ? started + *options.duration : Clock::time_point::max();
+    DeadlineOutput out(output, [] { return g_interrupted.load(); });
     std::uint64_t shown = 0;
-    if (options.csv)
-        out << traceCsvHeader();
-    const auto print = [&](const MonitorStep& step) {
-        if (!step.row)
-            return;
+    std::uint64_t cut = 0;  // taken for display, then dropped because the monitor ended first
+    bool failed = false;
+
+    const auto lineOf = [&](const DebugRow& row) {
         if (options.csv)
-            out << traceCsvLine(*step.row, utcOffsetMinutes(step.row->time.wallClockMs));
-        else
-            printRow(*step.row, transport, options.json, out);
-        ++shown;
+            return traceCsvLine(row, utcOffsetMinutes(row.time.wallClockMs));
+        std::ostringstream line;
+        printRow(row, transport, options.json, line);
+        return line.str();
     };
+    // Writes whole lines until `limit`; a line begun is finished within a grace, so the reader never
+    // gets half a line. Lines left over are counted as cut.
+    const auto emit = [&](const std::vector<std::string>& lines, Clock::time_point limit, bool stoppable) {
+        std::string batch;
+        std::vector<std::size_t> ends;
+        for (const std::string& line : lines) {
+            batch += line;
+            ends.push_back(batch.size());
+        }
+        std::size_t written = 0;
+        DeadlineOutput::Outcome outcome = out.write(batch, limit, stoppable, written);
+        std::size_t whole = static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), written) - ends.begin());
+        if (outcome == DeadlineOutput::Outcome::TimedOut && whole < ends.size() && written > (whole ? ends[whole - 1] : 0)) {
+            std::size_t more = 0;
+            outcome = out.write(std::string_view(batch).substr(written, ends[whole] - written),
+                                Clock::now() + kLineGrace, false, more);
+            if (outcome == DeadlineOutput::Outcome::Written) {
+                ++whole;
+                outcome = whole == ends.size() ? outcome : DeadlineOutput::Outcome::TimedOut;
+            }
+        }
+        shown += whole;
+        cut += ends.size() - whole;
+        if (outcome == DeadlineOutput::Outcome::Failed) {
+            err << format(Str::DebugOutputFailed, {out.failure()}) << '\n';
+            failed = true;
+        }
+        return outcome;
+    };
+    const auto rowsOf = [&](const std::vector<MonitorStep>& steps) {
+        std::vector<std::string> lines;
+        for (const MonitorStep& step : steps)
+            if (step.row && (!options.count || shown + lines.size() < *options.count))
+                lines.push_back(lineOf(*step.row));
+        return lines;
+    };
+
     int exitCode = 0;
-    while (!g_interrupted.load()) {
+    bool ended = false;
+    if (options.csv) {
+        std::size_t written = 0;
+        const DeadlineOutput::Outcome header = out.write(traceCsvHeader(), deadline, true, written);
+        if (header == DeadlineOutput::Outcome::Failed) {
+            err << format(Str::DebugOutputFailed, {out.failure()}) << '\n';
+            failed = true;
+        }
+        ended = header != DeadlineOutput::Outcome::Written;
+    }
+    while (!ended && !g_interrupted.load()) {
         if (options.count && shown >= *options.count)
             break;
         milliseconds wait(100);
         if (options.duration) {
-            const auto left = std::chrono::duration_cast<milliseconds>(started + *options.duration - Clock::now());
+            const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
                 break;
             wait = std::min(wait, left);
@@ -113,11 +171,9 @@ int runMonitor(const MonitorOptions& options, std::ostream& out, std::ostream& e
         if (options.count)
             take = static_cast<std::size_t>(std::min<std::uint64_t>(take, *options.count - shown));
         const std::vector<MonitorStep> steps = link.take(take, wait);
-        for (const MonitorStep& step : steps)
-            print(step);
-        // A reader of a pipe sees each report as it comes, without a flush for every line.
-        if (steps.size() < take)
-            out.flush();
+        // Waits for a slow reader only until the time is up or a stop is asked.
+        if (emit(rowsOf(steps), deadline, true) != DeadlineOutput::Outcome::Written)
+            break;
         if (auto failure = link.failure(); failure && steps.empty()) {
             err << failure->message << '\n';
             exitCode = 1;
@@ -125,12 +181,16 @@ int runMonitor(const MonitorOptions& options, std::ostream& out, std::ostream& e
         }
     }
     link.stop();
-    // Reports that came before the gateway stopped are shown too, within the count.
-    for (const MonitorStep& step : link.take(SIZE_MAX, milliseconds(0)))
-        if (!options.count || shown < *options.count)
-            print(step);
+    // Reports that came before the gateway stopped are shown too, within the count, as far as the
+    // reader takes them without waiting.
+    if (!failed)
+        emit(rowsOf(link.take(SIZE_MAX, milliseconds(0))), Clock::now(), false);
+    else
+        cut += rowsOf(link.take(SIZE_MAX, milliseconds(0))).size();
     tellDropped(link, err);
-    return out.flush() ? exitCode : 1;
+    if (cut)
+        err << format(Str::DebugReportsCut, {std::to_string(cut)}) << '\n';
+    return failed ? 1 : exitCode;
 }
 
 int runWrite(const WriteOptions& options, std::ostream& out, std::ostream& err) {

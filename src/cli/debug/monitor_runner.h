@@ -35,7 +35,10 @@ struct WriteOptions {
     std::chrono::milliseconds timeout{3000};  // for the report whose answer carries the write
 };
 
-int runMonitor(const MonitorOptions& options, std::ostream& out, std::ostream& err);
+// The reports go to the descriptor `output`. After the time is up or a stop is asked (SIGINT,
+// SIGTERM) no write waits for the reader: what it has not taken is counted and dropped, so the
+// monitor ends within a second however slowly its output is read.
+int runMonitor(const MonitorOptions& options, int output, std::ostream& err);
 int runWrite(const WriteOptions& options, std::ostream& out, std::ostream& err);
 
 // Ctrl+C ends a monitor or write cleanly (the gateway is stopped first). Installed by the runners.

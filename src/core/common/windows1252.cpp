@@ -57,6 +57,23 @@ std::string windows1252ToUtf8(std::string_view stored) {
     return out;
 }
 
+std::string windows1252ToDisplay(std::string_view stored) {
+    std::string out;
+    out.reserve(stored.size());
+    char escape[8];
+    for (const char c : stored) {
+        const auto byte = static_cast<unsigned char>(c);
+        const std::uint32_t character = windows1252Character(byte);
+        if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            out += escape;
+        } else {
+            appendUtf8(out, character);
+        }
+    }
+    return out;
+}
+
 std::optional<std::string> utf8ToWindows1252(std::string_view text, Windows1252Refusal* refusal) {
     std::string out;
     out.reserve(text.size());

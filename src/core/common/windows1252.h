@@ -30,6 +30,11 @@ struct Windows1252Refusal {
     std::uint32_t character = 0; // when !notUtf8
 };
 
+// Stored bytes as UTF-8 for a line a person reads (a tree path, a node name on a terminal): control
+// characters, those the undefined bytes stand for included, become \xNN, so no stored text can
+// move the cursor, retitle a terminal or begin a line of its own.
+std::string windows1252ToDisplay(std::string_view stored);
+
 // The bytes that store a UTF-8 text; on failure nothing, and `refusal` says why.
 std::optional<std::string> utf8ToWindows1252(std::string_view text, Windows1252Refusal* refusal = nullptr);
 

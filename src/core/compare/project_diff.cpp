@@ -225,7 +225,7 @@ std::string quotedValue(const std::string& stored) {
         if (byte == '"' || byte == '\\') {
             out += '\\';
             out += static_cast<char>(byte);
-        } else if (byte < 0x20) {
+        } else if (byte < 0x20 || byte == 0x7F) {
             std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
             out += escaped;
         } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
@@ -242,7 +242,7 @@ std::string quotedValue(const std::string& stored) {
 }  // namespace
 
 std::string differenceLine(const ProjectDifference& difference) {
-    const std::string prefix = difference.item.empty() ? std::string() : windows1252ToUtf8(difference.item) + ": ";
+    const std::string prefix = difference.item.empty() ? std::string() : windows1252ToDisplay(difference.item) + ": ";
     switch (difference.only) {
     case ProjectDifference::Only::A:
         return prefix + "only in A";

@@ -4,6 +4,17 @@
 
 namespace veltrane {
 
+std::size_t heldBytes(const MonitorStep& step) {
+    std::size_t bytes = sizeof step + step.saveText.capacity() + step.reply.capacity();
+    if (step.report)
+        bytes += step.report->data.capacity();
+    if (step.row)
+        for (const std::string* text : {&step.row->serialIndex, &step.row->status, &step.row->slave, &step.row->start,
+                                        &step.row->data, &step.row->values})
+            bytes += text->capacity();
+    return bytes;
+}
+
 DebugMonitor::DebugMonitor(DebugTransport transport, std::optional<Ipv4Endpoint> gateway, std::size_t historyLimit)
     : m_transport(transport), m_gateway(gateway), m_historyLimit(std::max<std::size_t>(historyLimit, 1)) {}
 

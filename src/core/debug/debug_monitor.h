@@ -37,6 +37,10 @@ struct MonitorStep {
     bool wroteData = false;             // the reply is the pending write, sent instead of the acknowledgement
 };
 
+// The memory a step holds: its own size and what its texts and bytes hold beyond it. A queue of
+// steps is bounded by this sum, since a step's size varies tenfold with the report's data.
+std::size_t heldBytes(const MonitorStep& step);
+
 struct MonitorCounts {
     std::uint64_t shown = 0;
     std::uint64_t acknowledged = 0;  // every answered report, shown or not

@@ -3,265 +3,178 @@
 #include "core/common/utf8.h"
 #include "core/strings/strings.h"
 
-#include <limits>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <optional>
+#include <unordered_set>
 
 namespace veltrane {
 
 namespace {
 
-constexpr int kMaxDepth = 64;
-
-class JsonParser {
+// Builds the tree from nlohmann-json's events. Each open object or array is a frame; a finished
+// value is moved into the frame below. Every object keeps the set of its keys while it is open, so
+// a repeated key is found in constant time however many members the object has.
+class TreeBuilder {
 public:
-    explicit JsonParser(std::string_view text) : m_text(text) {}
+    using json = nlohmann::json;
 
-    Result<JsonValue> document() {
+    bool null() { return add(JsonValue{}); }
+    bool boolean(bool flag) {
         JsonValue value;
-        skipBlanks();
-        if (!parseValue(value, 0))
-            return failure();
-        skipBlanks();
-        if (m_pos != m_text.size()) {
-            fail("text after the value");
-            return failure();
+        value.kind = JsonValue::Kind::Bool;
+        value.flag = flag;
+        return add(std::move(value));
+    }
+    bool number_integer(json::number_integer_t number) {
+        JsonValue value;
+        value.kind = JsonValue::Kind::Integer;
+        value.integer = number;
+        return add(std::move(value));
+    }
+    bool number_unsigned(json::number_unsigned_t number) {
+        JsonValue value;
+        // Beyond 63 bits it is no integer of any field.
+        value.kind = number > static_cast<json::number_unsigned_t>(INT64_MAX) ? JsonValue::Kind::Fraction
+                                                                               : JsonValue::Kind::Integer;
+        value.integer = value.kind == JsonValue::Kind::Integer ? static_cast<std::int64_t>(number) : 0;
+        return add(std::move(value));
+    }
+    bool number_float(json::number_float_t, const json::string_t&) {
+        JsonValue value;
+        value.kind = JsonValue::Kind::Fraction;
+        return add(std::move(value));
+    }
+    bool string(json::string_t& text) {
+        JsonValue value;
+        value.kind = JsonValue::Kind::String;
+        // The parser hands over valid UTF-8; each character up to U+00FF is the byte of its value.
+        value.text.reserve(text.size());
+        std::size_t pos = 0;
+        std::uint32_t character = 0;
+        while (pos < text.size() && nextUtf8Character(text, pos, character)) {
+            if (character > 0xFF)
+                value.beyondLatin1 = true;
+            else
+                value.text += static_cast<char>(character);
         }
-        return value;
+        return add(std::move(value));
+    }
+    bool binary(json::binary_t&) { return add(JsonValue{}); }  // not produced by JSON text
+
+    bool start_object(std::size_t) { return open(JsonValue::Kind::Object); }
+    bool start_array(std::size_t) { return open(JsonValue::Kind::Array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(json::string_t& key) {
+        Frame& frame = m_frames.back();
+        if (!frame.keys.insert(key).second) {
+            m_error = format(Str::JsonRepeatedKey, {path() + "." + jsonPathKey(key)});
+            return false;
+        }
+        frame.pendingKey = std::move(key);
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 9: syntax error ..."
+        std::string what = error.what();
+        if (const std::size_t column = what.find("column "); column != std::string::npos)
+            if (const std::size_t colon = what.find(": ", column); colon != std::string::npos)
+                what.erase(0, colon + 2);
+        // The offset counts from 0, the character the parser stopped at.
+        const std::size_t offset = position > 0 ? position - 1 : 0;
+        m_error = format(Str::JsonSyntax, {path(), std::to_string(offset), what});
+        return false;
+    }
+
+    Result<JsonValue> result(bool parsed) {
+        if (!parsed || !m_document)
+            return makeError(ErrorKind::Format, m_error.empty() ? format(Str::JsonSyntax, {"$", "0", "no value"}) : m_error);
+        return std::move(*m_document);
     }
 
 private:
-    Error failure() const {
-        return makeError(ErrorKind::Format, format(Str::JsonSyntax, {std::to_string(m_pos), m_problem}));
-    }
-    bool fail(const char* problem) {
-        m_problem = problem;
-        return false;
-    }
-    bool atEnd() const { return m_pos >= m_text.size(); }
-    char peek() const { return atEnd() ? '\0' : m_text[m_pos]; }
-    void skipBlanks() {
-        while (!atEnd() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r'))
-            ++m_pos;
-    }
-    bool literal(std::string_view word) {
-        if (m_text.substr(m_pos, word.size()) != word)
-            return fail("unknown word");
-        m_pos += word.size();
+    struct Frame {
+        JsonValue value;
+        std::unordered_set<std::string> keys;
+        std::string pendingKey;
+    };
+
+    bool open(JsonValue::Kind kind) {
+        if (m_frames.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+            m_error = format(Str::JsonTooDeep, {path(), std::to_string(kMaxJsonDepth)});
+            return false;
+        }
+        m_frames.emplace_back();
+        m_frames.back().value.kind = kind;
         return true;
     }
 
-    bool parseValue(JsonValue& value, int depth) {
-        if (depth > kMaxDepth)
-            return fail("nested too deeply");
-        switch (peek()) {
-        case '{':
-            return parseObject(value, depth);
-        case '[':
-            return parseArray(value, depth);
-        case '"':
-            value.kind = JsonValue::Kind::String;
-            return parseString(value.text, value.beyondLatin1);
-        case 't':
-            value.kind = JsonValue::Kind::Bool;
-            value.flag = true;
-            return literal("true");
-        case 'f':
-            value.kind = JsonValue::Kind::Bool;
-            return literal("false");
-        case 'n':
-            value.kind = JsonValue::Kind::Null;
-            return literal("null");
-        default:
-            return parseNumber(value);
-        }
+    bool close() {
+        JsonValue value = std::move(m_frames.back().value);
+        m_frames.pop_back();
+        return add(std::move(value));
     }
 
-    bool parseObject(JsonValue& value, int depth) {
-        value.kind = JsonValue::Kind::Object;
-        ++m_pos;
-        skipBlanks();
-        if (peek() == '}') {
-            ++m_pos;
+    bool add(JsonValue value) {
+        if (m_frames.empty()) {
+            m_document = std::move(value);
             return true;
         }
-        for (;;) {
-            skipBlanks();
-            if (peek() != '"')
-                return fail("a key expected");
-            std::string key;
-            bool beyond = false;
-            if (!parseString(key, beyond))
-                return false;
-            for (const std::string& known : value.keys)
-                if (known == key)
-                    return fail("a key repeated");
-            skipBlanks();
-            if (peek() != ':')
-                return fail("':' expected");
-            ++m_pos;
-            skipBlanks();
-            JsonValue member;
-            if (!parseValue(member, depth + 1))
-                return false;
-            value.keys.push_back(std::move(key));
-            value.values.push_back(std::move(member));
-            skipBlanks();
-            if (peek() == ',') {
-                ++m_pos;
-                continue;
-            }
-            if (peek() == '}') {
-                ++m_pos;
-                return true;
-            }
-            return fail("',' or '}' expected");
-        }
-    }
-
-    bool parseArray(JsonValue& value, int depth) {
-        value.kind = JsonValue::Kind::Array;
-        ++m_pos;
-        skipBlanks();
-        if (peek() == ']') {
-            ++m_pos;
-            return true;
-        }
-        for (;;) {
-            skipBlanks();
-            JsonValue item;
-            if (!parseValue(item, depth + 1))
-                return false;
-            value.items.push_back(std::move(item));
-            skipBlanks();
-            if (peek() == ',') {
-                ++m_pos;
-                continue;
-            }
-            if (peek() == ']') {
-                ++m_pos;
-                return true;
-            }
-            return fail("',' or ']' expected");
-        }
-    }
-
-    bool hexUnit(std::uint32_t& unit) {
-        if (m_pos + 4 > m_text.size())
-            return fail("four hex digits expected");
-        unit = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = m_text[m_pos++];
-            unit <<= 4;
-            if (c >= '0' && c <= '9')
-                unit |= static_cast<std::uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                unit |= static_cast<std::uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                unit |= static_cast<std::uint32_t>(c - 'A' + 10);
-            else
-                return fail("four hex digits expected");
+        Frame& frame = m_frames.back();
+        if (frame.value.kind == JsonValue::Kind::Array) {
+            frame.value.items.push_back(std::move(value));
+        } else {
+            frame.value.keys.push_back(std::move(frame.pendingKey));
+            frame.pendingKey.clear();
+            frame.value.values.push_back(std::move(value));
         }
         return true;
     }
 
-    bool parseString(std::string& out, bool& beyondLatin1) {
-        ++m_pos;
-        for (;;) {
-            if (atEnd())
-                return fail("a string is not closed");
-            const char c = peek();
-            std::uint32_t cp = 0;
-            if (c == '"') {
-                ++m_pos;
-                return true;
+    // Where the next value goes: the open frames and, in the innermost, its key or index.
+    std::string path() const {
+        std::string out = "$";
+        for (const Frame& frame : m_frames) {
+            if (frame.value.kind == JsonValue::Kind::Array) {
+                out += "[" + std::to_string(frame.value.items.size()) + "]";
+            } else if (frame.keys.size() > frame.value.keys.size()) {
+                out += "." + jsonPathKey(frame.pendingKey);  // a key read, its value not yet
             }
-            if (static_cast<unsigned char>(c) < 0x20)
-                return fail("a control character in a string");
-            if (c == '\\') {
-                ++m_pos;
-                if (atEnd())
-                    return fail("a string is not closed");
-                const char e = m_text[m_pos++];
-                switch (e) {
-                case '"': cp = '"'; break;
-                case '\\': cp = '\\'; break;
-                case '/': cp = '/'; break;
-                case 'b': cp = '\b'; break;
-                case 'f': cp = '\f'; break;
-                case 'n': cp = '\n'; break;
-                case 'r': cp = '\r'; break;
-                case 't': cp = '\t'; break;
-                case 'u':
-                    if (!hexUnit(cp))
-                        return false;
-                    break;
-                default:
-                    return fail("an unknown escape");
-                }
-            } else if (!nextUtf8Character(m_text, m_pos, cp)) {
-                return fail("not UTF-8");
-            }
-            if (cp > 0xFF)
-                beyondLatin1 = true;
-            else
-                out += static_cast<char>(cp);
         }
+        return out;
     }
 
-    bool parseNumber(JsonValue& value) {
-        const std::size_t begin = m_pos;
-        if (peek() == '-')
-            ++m_pos;
-        const auto digits = [&] {
-            const std::size_t from = m_pos;
-            while (!atEnd() && peek() >= '0' && peek() <= '9')
-                ++m_pos;
-            return m_pos - from;
-        };
-        const std::size_t whole = digits();
-        if (whole == 0)
-            return fail("a value expected");
-        if (whole > 1 && m_text[m_pos - whole] == '0')
-            return fail("a number with a leading zero");
-        bool fraction = false;
-        if (peek() == '.') {
-            ++m_pos;
-            if (digits() == 0)
-                return fail("digits expected after '.'");
-            fraction = true;
-        }
-        if (peek() == 'e' || peek() == 'E') {
-            ++m_pos;
-            if (peek() == '+' || peek() == '-')
-                ++m_pos;
-            if (digits() == 0)
-                return fail("digits expected in the exponent");
-            fraction = true;
-        }
-        value.kind = JsonValue::Kind::Fraction;
-        if (fraction)
-            return true;
-        // An integer beyond 64 bits is kept as a number that is no integer of any field.
-        const std::string_view number = m_text.substr(begin, m_pos - begin);
-        std::int64_t result = 0;
-        const bool negative = number.front() == '-';
-        for (char d : number.substr(negative ? 1 : 0)) {
-            const int digit = d - '0';
-            if (result > (std::numeric_limits<std::int64_t>::max() - digit) / 10)
-                return true;
-            result = result * 10 + digit;
-        }
-        value.kind = JsonValue::Kind::Integer;
-        value.integer = negative ? -result : result;
-        return true;
-    }
-
-    std::string_view m_text;
-    std::size_t m_pos = 0;
-    std::string m_problem;
+    std::vector<Frame> m_frames;
+    std::optional<JsonValue> m_document;
+    std::string m_error;
 };
 
 }  // namespace
 
-Result<JsonValue> parseJson(std::string_view text) { return JsonParser(text).document(); }
+Result<JsonValue> parseJson(std::string_view text) {
+    TreeBuilder builder;
+    const bool parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &builder,
+                                                  nlohmann::json::input_format_t::json, true, false);
+    return builder.result(parsed);
+}
+
+std::string jsonPathKey(std::string_view key) {
+    std::string out;
+    char escape[8];
+    for (const char c : key) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 }  // namespace veltrane

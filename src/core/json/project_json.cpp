@@ -1,5 +1,6 @@
 #include "core/json/project_json.h"
 
+#include "core/common/windows1252.h"
 #include "core/json/json_value.h"
 #include "core/model/model_switches.h"
 #include "core/model/record_fields.h"
@@ -97,7 +98,7 @@ public:
         return {};
     }
 
-    std::string path(std::string_view key) const { return m_path + "." + std::string(key); }
+    std::string path(std::string_view key) const { return m_path + "." + jsonPathKey(key); }
 
 private:
     const JsonValue& m_value;
@@ -156,6 +157,82 @@ Status readModelFlags(const JsonValue& value, const std::string& path, ModelFlag
     return in.noOthers();
 }
 
+// The first value that opening the written file would not give back, by its JSON path, and what it
+// would open as. A format version decides which fields and switches a file holds, and a text a
+// file cannot carry comes back otherwise: such a project is refused rather than written changed.
+class KeptCheck {
+public:
+    KeptCheck(const Project& a, const ProjectState& stateA, const Project& b, const ProjectState& stateB)
+        : m_a(a), m_stateA(stateA), m_b(b), m_stateB(stateB) {}
+
+    Status run() {
+        number("$.DeviceType", m_stateA.DeviceType, m_stateB.DeviceType);
+        number("$.FormatVersion", m_stateA.FormatVersion, m_stateB.FormatVersion);
+        for (const ModelSwitch& s : modelSwitches())
+            if (m_stateA.flags.*s.flag != m_stateB.flags.*s.flag)
+                differ("$.ModelFlags." + std::string(s.name), m_stateB.flags.*s.flag ? "true" : "false");
+        texts("$.FIELDBUS", m_a.fieldbus, m_b.fieldbus, kFieldbusFields);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(std::clamp(m_stateA.SubnetCount, 0, kSubnetSlots)); ++k) {
+            const CONFIG& a = m_a.subnets[k];
+            const CONFIG& b = m_b.subnets[k];
+            const std::string path = "$.CONFIG[" + std::to_string(k) + "]";
+            texts(path, a, b, kConfigFields);
+            number(path + ".nodeCount", a.nodeCount, b.nodeCount);
+            number(path + ".commandCount", a.commandCount, b.commandCount);
+            for (std::size_t n = 0; n < static_cast<std::size_t>(std::clamp(a.nodeCount, 0, kMaxNodes)); ++n)
+                texts(path + ".nodes[" + std::to_string(n) + "]", a.nodes[n], b.nodes[n], kNodeFields);
+            for (std::size_t c = 0; c < static_cast<std::size_t>(std::clamp(a.commandCount, 0, kMaxCommands)); ++c) {
+                const std::string command = path + ".commands[" + std::to_string(c) + "]";
+                texts(command, a.commands[c], b.commands[c], kCommandFields);
+                number(command + ".nodeIndex", a.commands[c].nodeIndex, b.commands[c].nodeIndex);
+            }
+        }
+        if (m_path.empty())
+            return {};
+        return makeError(ErrorKind::Format, format(Str::JsonNotKept, {m_path, m_opensAs}));
+    }
+
+private:
+    void differ(const std::string& path, const std::string& opensAs) {
+        if (!m_path.empty())
+            return;
+        m_path = path;
+        m_opensAs = opensAs;
+    }
+    void number(const std::string& path, std::int32_t a, std::int32_t b) {
+        if (a != b)
+            differ(path, std::to_string(b));
+    }
+    template <typename Record, std::size_t N>
+    void texts(const std::string& path, const Record& a, const Record& b, const std::array<TextField<Record>, N>& fields) {
+        for (const auto& field : fields)
+            if (a.*field.member != b.*field.member)
+                differ(path + "." + std::string(field.name), "\"" + windows1252ToDisplay(b.*field.member) + "\"");
+    }
+
+    const Project& m_a;
+    const ProjectState& m_stateA;
+    const Project& m_b;
+    const ProjectState& m_stateB;
+    std::string m_path;
+    std::string m_opensAs;
+};
+
+// Writes the project as `build` would and opens the bytes again.
+Status checkKeptByAFile(const JsonProject& read) {
+    Project project;
+    ProjectState state;
+    state.SubnetCount = read.SubnetCount;
+    adoptLoadedProject(read.loaded, project, state);
+    const Result<LoadedProject> back = decodeProjectFile(encodeProjectFile(project, state), state);
+    if (!back)
+        return makeError(ErrorKind::Format, format(Str::JsonNotReopened, {back.message()}));
+    Project reopened;
+    ProjectState reopenedState = state;
+    adoptLoadedProject(*back, reopened, reopenedState);
+    return KeptCheck(project, state, reopened, reopenedState).run();
+}
+
 }  // namespace
 
 Result<JsonProject> readProjectJson(std::string_view text) {
@@ -168,6 +245,10 @@ Result<JsonProject> readProjectJson(std::string_view text) {
     VELTRANE_TRY(in.isObject());
     VELTRANE_TAKE(loaded.DeviceType, in.integer("DeviceType"));
     VELTRANE_TAKE(out.SubnetCount, in.integer("SubnetCount"));
+    // The value is two from start-up on and every file is read with two subnets: any other count
+    // would write a file that opens with other records, or not at all.
+    if (out.SubnetCount != ProjectState{}.SubnetCount)
+        return makeError(ErrorKind::Format, format(Str::JsonOnlyTwoSubnets, {in.path("SubnetCount")}));
     VELTRANE_TAKE(loaded.FormatVersion, in.integer("FormatVersion"));
     const JsonValue* flags = nullptr;
     VELTRANE_TAKE(flags, in.member("ModelFlags"));
@@ -190,6 +271,7 @@ Result<JsonProject> readProjectJson(std::string_view text) {
         VELTRANE_TRY(readSubnet(subnets->items[k], in.path("CONFIG") + "[" + std::to_string(k) + "]",
                                 loaded.project.subnets[k]));
     VELTRANE_TRY(in.noOthers());
+    VELTRANE_TRY(checkKeptByAFile(out));
     return out;
 }
 

@@ -329,7 +329,8 @@ TEST_F(CliTest, StoredTextsShowAsWindows1252AndKeepTheirBytes) {
 
     const RunResult tree = cli({"edit", p, "--print-tree"});
     ASSERT_EQ(tree.exitCode, 0) << tree.err;
-    EXPECT_NE(tree.out.find("  Pumpe S\u00fcd \u20ac\u009d\n"), std::string::npos) << tree.out;
+    // A control character is escaped as show escapes it, so no stored text can steer a terminal.
+    EXPECT_NE(tree.out.find("  Pumpe S\u00fcd \u20ac\\x9d\n"), std::string::npos) << tree.out;
     EXPECT_EQ(cli({"edit", p, "--select", "Subnet 1/Pumpe S\u00fcd \u20ac\u009d"}).exitCode, 0);
 
     const RunResult json = cli({"show", p, "--json"});
