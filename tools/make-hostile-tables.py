@@ -6,11 +6,12 @@ table readers' bounds (veltrane-cli import-commands):
   shared-CELLS.xlsx    a header, then CELLS cells that all show one 4 MiB shared string
   tiny-rows.csv        a header, then rows of one short cell, just under the 16 MiB file limit
   commas.csv           a header, then lines of blank cells (",,,,"), just under the same limit
+  comma-row.csv        a header, then one line of blank cells, just under the same limit
   entity-shared.xlsx   a row whose slave address is a shared string with an unknown entity
   trailing-shared.xlsx the same row, its shared strings followed by text after their root
 
 Usage: make-hostile-tables.py OUT_DIR [NAME...]   (no NAME: all of xfd-5000, xfd-20000,
-shared-200, shared-2000, tiny-rows, commas, entity-shared, trailing-shared). Only the standard library is used.
+shared-200, shared-2000, tiny-rows, commas, comma-row, entity-shared, trailing-shared). Only the standard library is used.
 """
 
 import os
@@ -94,11 +95,11 @@ def damaged_shared(path, text, after=""):
     write_workbook(path, row, shared=[text], after_shared=after)
 
 
-def filled_csv(path, line):
+def filled_csv(path, line, end=""):
     header = ",".join(HEADER) + "\n"
-    count = (FILE_LIMIT - len(header)) // len(line)
+    count = (FILE_LIMIT - len(header) - len(end)) // len(line)
     with open(path, "w", newline="") as out:
-        out.write(header + line * count)
+        out.write(header + line * count + end)
 
 
 MAKERS = {
@@ -108,6 +109,7 @@ MAKERS = {
     "shared-2000": lambda d: shared(os.path.join(d, "shared-2000.xlsx"), 2000),
     "tiny-rows": lambda d: filled_csv(os.path.join(d, "tiny-rows.csv"), "1\n"),
     "commas": lambda d: filled_csv(os.path.join(d, "commas.csv"), ",,,,\n"),
+    "comma-row": lambda d: filled_csv(os.path.join(d, "comma-row.csv"), ",", "\n"),
     "entity-shared": lambda d: damaged_shared(os.path.join(d, "entity-shared.xlsx"), "12&nosuch;3"),
     "trailing-shared": lambda d: damaged_shared(os.path.join(d, "trailing-shared.xlsx"), "12", "<sst/>garbage"),
 }

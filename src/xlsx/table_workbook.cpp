@@ -48,7 +48,7 @@ QString escapedText(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if ((c < 0x20 && c != u'\t' && c != u'\n') || c == u'\r' || c == 0xFFFE || c == 0xFFFF || isEscapeAt(text, i))
-            out += u"_x" + QString::number(c, 16).toUpper().rightJustified(4, u'0') + u'_';
+            out += QStringLiteral("_x") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0')) + QLatin1Char('_');
         else
             out += text[i];
     }
@@ -186,15 +186,17 @@ QString innerText(QXmlStreamReader& xml) {
 class SharedStrings {
 public:
     bool read(const QByteArray& bytes, std::size_t keptBytes) {
+        m_starts.assign(1, 0);
+        if (bytes.isEmpty())
+            return true;  // a workbook without shared strings
         QXmlStreamReader xml(bytes);
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si")
                 continue;
             const QString text = innerText(xml);
-            m_starts.push_back(m_texts.size());
             m_texts += text.left(static_cast<qsizetype>(keptBytes)).toStdString().substr(0, keptBytes);
+            m_starts.push_back(m_texts.size());
         }
-        m_starts.push_back(m_texts.size());
         return !xml.hasError();
     }
     std::size_t size() const { return m_starts.size() - 1; }

@@ -45,8 +45,8 @@ CommandRun setUp(CLI::App& command) {
         const CommandImport import = prepareCommandImport(document.project(), document.state(), *table, options);
         for (const std::string& refusal : import.refusalLines())
             std::cerr << refusal << '\n';
-        for (const ImportedCommand& command : import.added)
-            for (const std::string& note : command.notes)
+        for (const ImportedCommand& added : import.added)
+            for (const std::string& note : added.notes)
                 std::cerr << note << '\n';
         if (!applyCommandImport(document.editor(), import))
             return 1;

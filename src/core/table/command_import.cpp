@@ -263,13 +263,13 @@ private:
                 continue;
             typeInto(row.line, title(TableColumn::GridRow, gridRow), gridRow, text);
         }
-        const INSTRUCTION& added = *m_command;
+        const INSTRUCTION& entered = *m_command;
         m_command = nullptr;
         for (int other = 0; other < config.commandCount - 1; ++other) {
-            if (sameRequest(config.commands[static_cast<std::size_t>(other)], added)) {
+            if (sameRequest(config.commands[static_cast<std::size_t>(other)], entered)) {
                 m_notes.push_back(refusalText(row.line, title(TableColumn::FunctionCode),
-                                              format(Str::ImportDuplicate, {added.functionCode, added.startAddress,
-                                                                            added.dataCount})));
+                                              format(Str::ImportDuplicate, {entered.functionCode, entered.startAddress,
+                                                                            entered.dataCount})));
                 break;
             }
         }

@@ -122,6 +122,7 @@ TEST_F(CliTest, HostileTablesAreBoundedByWhatTheyHold) {
         {"shared-2000.xlsx", longCell},
         {"tiny-rows.csv", "line 1001: the table has more than 1000 rows with text\n"},
         {"commas.csv", ""},  // a header and blank lines: nothing to add
+        {"comma-row.csv", ""},
         {"entity-shared.xlsx", damaged},
         {"trailing-shared.xlsx", damaged},
     };

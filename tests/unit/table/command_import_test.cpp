@@ -144,7 +144,7 @@ TEST_F(TableImport, ValuesTheGridWouldNotOfferAreKeptAndMarked) {
 TEST_F(TableImport, RowsRepeatingACommandOfTheNodeAreMarked) {
     ASSERT_TRUE(applyCommandImport(editor(), prepare(kHeader + "1,5,3,0,10,,,,,,\n1,5,4,0,10,,,,,,\n")));
     const veltrane::CommandImport again =
-        prepare(kHeader + "1,5,3,0000,10,,,,,,\n1,5,3,1,10,,,,,,\n1,6,3,0,10,,,,,,\n1,6,3,0,10,,,,,,\n");
+        prepare(kHeader + "1,5,03,0,10,,,,,,\n1,5,3,1,10,,,,,,\n1,6,3,0,10,,,,,,\n1,6,3,0,10,,,,,,\n");
     ASSERT_TRUE(again.accepted()) << again.refusals.front();
     ASSERT_EQ(again.added.size(), 4u);
     const std::string repeated = "the node already has this command (function 3, start 0, count 10)";
