@@ -48,7 +48,8 @@ QString escapedText(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if ((c < 0x20 && c != u'\t' && c != u'\n') || c == u'\r' || c == 0xFFFE || c == 0xFFFF || isEscapeAt(text, i))
-            out += QStringLiteral("_x") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0')) + QLatin1Char('_');
+            out += QStringLiteral("_x") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0') +
+                   u'_';
         else
             out += text[i];
     }
@@ -181,8 +182,8 @@ QString innerText(QXmlStreamReader& xml) {
     return text;
 }
 
-// The shared strings as UTF-8, each cut a byte beyond the longest cell a table takes: enough to
-// refuse it and quote its start. Empty when the part is damaged.
+// The shared strings as UTF-8 in one block, each cut a byte beyond the longest cell a table takes:
+// enough to refuse it and quote its start, however many cells show it.
 class SharedStrings {
 public:
     bool read(const QByteArray& bytes, std::size_t keptBytes) {

@@ -177,6 +177,10 @@ TEST(CommandTableHeader, ColumnsAreFoundByTitleAndUnknownOnesNamed) {
     EXPECT_EQ(wrong.message(), "line 1, Colour: unknown column\n"
                                "line 1, Subnet: the column appears twice\n"
                                "line 1: the column \"Slave Address\" is missing");
+    // A refusal names a long title by its start.
+    const Result<CommandTable> longTitle = readCommandTable({{1, {"Subnet", "Slave Address", "Function Code", std::string(200, 'x')}}});
+    ASSERT_FALSE(longTitle);
+    EXPECT_EQ(longTitle.message(), "line 1, " + std::string(40, 'x') + "...: unknown column");
 }
 
 // The commands of every subnet as the grid shows them, judged by value: hexadecimal letter case,
