@@ -44,8 +44,9 @@ fuzz build/fuzz project_file_fuzzer build/fuzz/fuzz/project_file_seeds -dict=fuz
 fuzz build/fuzz serial_reply_fuzzer build/fuzz/fuzz/serial_reply_seeds
 fuzz build/fuzz configuration_image_fuzzer
 fuzz build/fuzz ethernet_reply_fuzzer
-# The table and JSON readers hold what they read to fixed limits, well inside these.
-fuzz build/fuzz command_table_fuzzer build/fuzz/fuzz/command_table_seeds -rss_limit_mb=512
+# The table and JSON readers hold what they read to fixed limits, so their runs stay well inside
+# these (ASan keeps up to 256 MB of freed memory on top).
+fuzz build/fuzz command_table_fuzzer build/fuzz/fuzz/command_table_seeds -rss_limit_mb=1024
 fuzz build/fuzz project_json_fuzzer build/fuzz/fuzz/project_json_seeds -rss_limit_mb=1024
 fuzz build/fuzz debug_report_fuzzer
 
