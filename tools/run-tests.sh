@@ -44,12 +44,16 @@ fuzz build/fuzz project_file_fuzzer build/fuzz/fuzz/project_file_seeds -dict=fuz
 fuzz build/fuzz serial_reply_fuzzer build/fuzz/fuzz/serial_reply_seeds
 fuzz build/fuzz configuration_image_fuzzer
 fuzz build/fuzz ethernet_reply_fuzzer
-fuzz build/fuzz command_table_fuzzer build/fuzz/fuzz/command_table_seeds
-fuzz build/fuzz project_json_fuzzer build/fuzz/fuzz/project_json_seeds
+# The table and JSON readers hold what they read to fixed limits, so their runs stay well inside
+# these (ASan keeps up to 256 MB of freed memory on top).
+fuzz build/fuzz command_table_fuzzer build/fuzz/fuzz/command_table_seeds -rss_limit_mb=1024
+fuzz build/fuzz project_json_fuzzer build/fuzz/fuzz/project_json_seeds -rss_limit_mb=1024
 fuzz build/fuzz debug_report_fuzzer
 
-# The export's template reader links Qt and QuaZip, so it has a fuzz build of its own.
+# The export's template reader and the command table's workbook reader link Qt and QuaZip, so they
+# have a fuzz build of their own.
 CC=clang CXX=clang++ cmake -S . -B build/fuzz-qt -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANE_FUZZ=ON \
   -DVELTRANE_BENCH=OFF
-cmake --build build/fuzz-qt -j "$jobs" --target template_workbook_fuzzer
+cmake --build build/fuzz-qt -j "$jobs" --target template_workbook_fuzzer table_workbook_fuzzer
 fuzz build/fuzz-qt template_workbook_fuzzer build/fuzz-qt/fuzz/template_workbook_seeds -rss_limit_mb=2048
+fuzz build/fuzz-qt table_workbook_fuzzer build/fuzz-qt/fuzz/table_workbook_seeds -rss_limit_mb=1024

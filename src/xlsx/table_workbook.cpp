@@ -3,6 +3,7 @@
 #include "core/model/file_io.h"
 #include "core/model/text_value.h"
 #include "core/table/csv_reader.h"
+#include "core/table/table_builder.h"
 #include "core/strings/strings.h"
 #include "xlsx/cell_reference.h"
 #include "xlsx/template_workbook.h"
@@ -16,7 +17,9 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
 namespace veltrane::xlsx {
 
@@ -27,6 +30,47 @@ const QString kRelationshipsNamespace =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
 Error damaged() { return makeError(ErrorKind::Format, tr(Str::ImportWorkbookDamaged)); }
+
+// Spreadsheet texts write a character that XML cannot hold as _xHHHH_, and a "_x" that would read
+// as such an escape with its underscore escaped in turn, so control characters survive the trip.
+bool isEscapeAt(const QString& text, qsizetype at) {
+    if (at + 7 > text.size() || text[at] != u'_' || text[at + 1] != u'x' || text[at + 6] != u'_')
+        return false;
+    for (qsizetype i = at + 2; i < at + 6; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(text[i].toLatin1())) || text[i].unicode() > 0x7F)
+            return false;
+    return true;
+}
+
+QString escapedText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c < 0x20 && c != u'\t' && c != u'\n') || c == u'\r' || c == 0xFFFE || c == 0xFFFF || isEscapeAt(text, i))
+            out += QStringLiteral("_x") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0') +
+                   u'_';
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+QString unescapedText(const QString& text) {
+    if (!text.contains(QStringLiteral("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isEscapeAt(text, i)) {
+            out += QChar(static_cast<char16_t>(text.mid(i + 2, 4).toUInt(nullptr, 16)));
+            i += 6;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 QByteArray sheetXml(const std::vector<std::vector<std::string>>& rows) {
     QByteArray xml;
@@ -52,7 +96,7 @@ QByteArray sheetXml(const std::vector<std::vector<std::string>>& rows) {
                 out.writeStartElement(QStringLiteral("is"));
                 out.writeStartElement(QStringLiteral("t"));
                 out.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-                out.writeCharacters(QString::fromStdString(text));
+                out.writeCharacters(escapedText(QString::fromStdString(text)));
                 out.writeEndElement();
                 out.writeEndElement();
             }
@@ -131,22 +175,40 @@ QString innerText(QXmlStreamReader& xml) {
         if (xml.isEndElement() && xml.name() == endName)
             break;
         if (xml.isStartElement() && xml.name() == u"t")
-            text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            text += unescapedText(xml.readElementText(QXmlStreamReader::IncludeChildElements));
         else if (xml.isStartElement() && (xml.name() == u"rPh" || xml.name() == u"phoneticPr"))
             xml.skipCurrentElement();  // reading aids, not part of the text
     }
     return text;
 }
 
-std::vector<QString> sharedStrings(const QByteArray& bytes) {
-    std::vector<QString> strings;
-    QXmlStreamReader xml(bytes);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-            strings.push_back(innerText(xml));
+// The shared strings as UTF-8 in one block, each cut a byte beyond the longest cell a table takes:
+// enough to refuse it and quote its start, however many cells show it.
+class SharedStrings {
+public:
+    bool read(const QByteArray& bytes, std::size_t keptBytes) {
+        m_starts.assign(1, 0);
+        if (bytes.isEmpty())
+            return true;  // a workbook without shared strings
+        QXmlStreamReader xml(bytes);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si")
+                continue;
+            const QString text = innerText(xml);
+            m_texts += text.left(static_cast<qsizetype>(keptBytes)).toStdString().substr(0, keptBytes);
+            m_starts.push_back(m_texts.size());
+        }
+        return !xml.hasError();
     }
-    return strings;
-}
+    std::size_t size() const { return m_starts.size() - 1; }
+    std::string_view at(std::size_t index) const {
+        return std::string_view(m_texts).substr(m_starts[index], m_starts[index + 1] - m_starts[index]);
+    }
+
+private:
+    std::string m_texts;
+    std::vector<std::size_t> m_starts;
+};
 
 // The first sheet's part, through the workbook's relationships.
 QString firstSheetPart(const QByteArray& workbook, const QByteArray& relationships) {
@@ -206,7 +268,7 @@ Result<QByteArray> tableWorkbook(const std::vector<std::vector<std::string>>& ro
     return buffer.data();
 }
 
-Result<std::vector<TableRow>> readTableWorkbook(const QByteArray& bytes) {
+Result<std::vector<TableRow>> readTableWorkbook(const QByteArray& bytes, const TableLimits& limits) {
     if (static_cast<quint64>(bytes.size()) > kTemplateLimits.fileBytes)
         return damaged();
     QBuffer buffer;
@@ -223,28 +285,34 @@ Result<std::vector<TableRow>> readTableWorkbook(const QByteArray& bytes) {
     const QString sheetPart = firstSheetPart(workbook, relationships);
     if (broken || sheetPart.isEmpty() || !readEntry(zip, sheetPart, sheet, broken))
         return damaged();
-    const std::vector<QString> strings = sharedStrings(shared);
+    SharedStrings strings;
+    if (!strings.read(shared, limits.cellBytes + 1))
+        return damaged();
 
-    std::vector<TableRow> rows;
+    TableBuilder table(limits);
     QXmlStreamReader xml(sheet);
     int nextRow = 1;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"row")
             continue;
-        TableRow row;
         bool numbered = false;
-        row.line = xml.attributes().value(QStringLiteral("r")).toInt(&numbered);
-        if (!numbered || row.line < nextRow || row.line > kMaxRow)
-            row.line = nextRow;
-        nextRow = row.line + 1;
+        int line = xml.attributes().value(QStringLiteral("r")).toInt(&numbered);
+        if (!numbered || line < nextRow || line > kMaxRow)
+            line = nextRow;
+        nextRow = line + 1;
+        table.startRow(line);
+        int nextColumn = 1;
         while (xml.readNext() != QXmlStreamReader::Invalid && !(xml.isEndElement() && xml.name() == u"row")) {
             if (!xml.isStartElement() || xml.name() != u"c")
                 continue;
             int cellRow = 0;
-            int column = static_cast<int>(row.cells.size()) + 1;
+            int column = nextColumn;
             const QString reference = xml.attributes().value(QStringLiteral("r")).toString();
             if (!reference.isEmpty() && !parseCellReference(reference, cellRow, column))
                 return damaged();
+            if (column < nextColumn)
+                return damaged();  // cells out of order
+            nextColumn = column + 1;
             const QString type = xml.attributes().value(QStringLiteral("t")).toString();
             std::string text;
             if (type == u"inlineStr") {
@@ -259,24 +327,22 @@ Result<std::vector<TableRow>> readTableWorkbook(const QByteArray& bytes) {
                     const int index = value.toInt(&ok);
                     if (!ok || index < 0 || static_cast<std::size_t>(index) >= strings.size())
                         return damaged();
-                    text = strings[static_cast<std::size_t>(index)].toStdString();
+                    text = strings.at(static_cast<std::size_t>(index));
                 } else if (type.isEmpty() || type == u"n") {
                     text = numberText(value);
                 } else {
                     text = value.toStdString();
                 }
             }
-            if (column < static_cast<int>(row.cells.size()) + 1)
-                return damaged();  // cells out of order
-            row.cells.resize(static_cast<std::size_t>(column - 1));
-            row.cells.push_back(std::move(text));
+            if (!table.addCell(static_cast<std::size_t>(column - 1), text))
+                return table.refusal();
         }
-        if (std::any_of(row.cells.begin(), row.cells.end(), [](const std::string& c) { return !c.empty(); }))
-            rows.push_back(std::move(row));
+        if (!table.endRow())
+            return table.refusal();
     }
     if (xml.hasError())
         return damaged();
-    return rows;
+    return table.take();
 }
 
 Result<std::vector<TableRow>> readTableFile(const std::string& path) {

@@ -27,7 +27,7 @@ CommandImportDialog::CommandImportDialog(Editor& editor, CommandTable table, con
     m_summary = new QLabel(this);
     m_added = new QTreeWidget(this);
     m_added->setHeaderLabels({qtr(Str::ImportColumnLine), qtr(Str::TableSubnet), qtr(Str::TableSlaveAddress),
-                              qtr(Str::ImportColumnCommand), qtr(Str::ImportColumnNode)});
+                              qtr(Str::ImportColumnCommand), qtr(Str::ImportColumnNode), qtr(Str::ImportColumnNote)});
     m_added->setRootIsDecorated(false);
     m_refusals = new QTreeWidget(this);
     m_refusals->setHeaderLabels({qtr(Str::ImportColumnRefusal)});
@@ -53,12 +53,19 @@ void CommandImportDialog::refresh() {
     const ImportOptions options{m_replace->isChecked(), m_convert->isChecked() ? Answer::Ok : Answer::Cancel};
     m_import = prepareCommandImport(m_editor.project(), m_editor.state(), m_table, options);
     m_added->clear();
-    for (const ImportedCommand& command : m_import.added)
-        m_added->addTopLevelItem(new QTreeWidgetItem(
-            {QString::number(command.line), QString::number(command.subnet), qs(command.slaveAddress),
-             qs(command.command), command.newNode ? qtr(Str::ImportNewNode) : QString()}));
+    for (const ImportedCommand& command : m_import.added) {
+        QStringList notes;
+        for (const std::string& note : command.notes)
+            notes.append(qs(note));
+        auto* item = new QTreeWidgetItem({QString::number(command.line), QString::number(command.subnet),
+                                          qs(command.slaveAddress), qs(command.command),
+                                          command.newNode ? qtr(Str::ImportNewNode) : QString(), notes.join(u'\n')});
+        if (!notes.isEmpty())
+            item->setForeground(5, QColor(Qt::darkYellow));
+        m_added->addTopLevelItem(item);
+    }
     m_refusals->clear();
-    for (const std::string& refusal : m_import.refusals) {
+    for (const std::string& refusal : m_import.refusalLines()) {
         auto* item = new QTreeWidgetItem({qs(refusal)});
         item->setForeground(0, QColor(Qt::red));
         m_refusals->addTopLevelItem(item);
@@ -67,7 +74,8 @@ void CommandImportDialog::refresh() {
         m_added->resizeColumnToContents(column);
     m_summary->setText(m_import.accepted()
                            ? qformat(Str::ImportSummary, {std::to_string(m_import.added.size())})
-                           : qformat(Str::ImportSummaryRefused, {std::to_string(m_import.refusals.size())}));
+                           : qformat(Str::ImportSummaryRefused,
+                                     {std::to_string(m_import.refusals.size() + m_import.unlistedRefusals)}));
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(m_import.accepted());
 }
 

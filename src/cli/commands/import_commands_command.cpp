@@ -43,8 +43,11 @@ CommandRun setUp(CLI::App& command) {
         }
         const ImportOptions options{args->replace, args->answer == "ok" ? Answer::Ok : Answer::Cancel};
         const CommandImport import = prepareCommandImport(document.project(), document.state(), *table, options);
-        for (const std::string& refusal : import.refusals)
+        for (const std::string& refusal : import.refusalLines())
             std::cerr << refusal << '\n';
+        for (const ImportedCommand& added : import.added)
+            for (const std::string& note : added.notes)
+                std::cerr << note << '\n';
         if (!applyCommandImport(document.editor(), import))
             return 1;
         if (!document.saveDocument(args->output))

@@ -53,7 +53,15 @@ void applySubnetDefaults(CONFIG& subnet, const ProjectState& state) {
     subnet.debugInterface = tr(Str::InterfaceRS232);
     subnet.validDataLength = tr(Str::Disable);
 
+    clearNodesAndCommands(subnet, state);
+}
+}  // namespace
+
+void clearNodesAndCommands(CONFIG& subnet, const ProjectState& state) {
+    subnet.nodeCount = 0;
+    subnet.commandCount = 0;
     for (NodeEntry& node : subnet.nodes) {
+        node = NodeEntry{};
         node.address = "-1";
         node.name = tr(Str::NodeNamePattern);  // the literal pattern marks a free slot
     }
@@ -63,7 +71,6 @@ void applySubnetDefaults(CONFIG& subnet, const ProjectState& state) {
         command.scanType = tr(Str::ScanFast);
     }
 }
-}  // namespace
 
 const std::string& defaultFilterOrSwap(const ProjectState& state) {
     return tr(usesDataFilter(state) ? Str::FilterWord : Str::SwapNone);

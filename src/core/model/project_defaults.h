@@ -20,6 +20,9 @@ void initializeNewProject(Project& project, ProjectState& state, const NewProjec
 // The fieldbus type text of a device type; empty for a type that has none (2 and unknown values).
 const std::string& fieldbusTypeFor(std::int32_t deviceType);
 
+// No nodes and no commands, every slot as a new project holds it.
+void clearNodesAndCommands(CONFIG& subnet, const ProjectState& state);
+
 // The default filterOrSwap of a new command.
 const std::string& defaultFilterOrSwap(const ProjectState& state);
 

@@ -4,7 +4,10 @@
 #include "core/editor/function_codes.h"
 #include "core/editor/select_command.h"
 #include "core/editor/tree_items.h"
+#include "core/model/device_profile.h"
+#include "core/model/project_defaults.h"
 #include "core/model/text_value.h"
+#include "core/table/table_builder.h"
 #include "core/strings/strings.h"
 
 #include <algorithm>
@@ -53,6 +56,32 @@ int commandEntry(const std::string& text) {
     return -1;
 }
 
+// How many refusals an import lists; a table of a thousand bad rows says so without a thousand lines.
+constexpr std::size_t kListedRefusals = 100;
+
+// The filter / swap row's grid row, and the values the file holds for it in a project of this
+// kind, whatever the grid offers for one command.
+constexpr int kFilterOrSwapRow = 7;
+std::vector<std::string> heldFilterOrSwapValues(const ProjectState& state) {
+    if (usesDataFilter(state))
+        return {tr(Str::FilterWord), tr(Str::FilterHiByte), tr(Str::FilterLowByte)};
+    return {tr(Str::SwapNone), tr(Str::SwapTwoBytes), tr(Str::SwapFourBytes)};
+}
+
+// A stored number by value ("0010" is "10"), any other text without regard to case.
+std::string comparable(const std::string& text) {
+    if (!text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        const std::size_t first = text.find_first_not_of('0');
+        return first == std::string::npos ? "0" : text.substr(first);
+    }
+    return lower(text);
+}
+
+bool sameRequest(const INSTRUCTION& a, const INSTRUCTION& b) {
+    return a.nodeIndex == b.nodeIndex && comparable(a.functionCode) == comparable(b.functionCode) &&
+           comparable(a.startAddress) == comparable(b.startAddress) && comparable(a.dataCount) == comparable(b.dataCount);
+}
+
 ItemId childWithData(const TreeModel& tree, ItemId parent, int data) {
     for (ItemId child : tree.children(parent))
         if (tree.data(child) == data)
@@ -76,7 +105,7 @@ public:
             clearNamedSubnets();
         for (const TableRow& row : m_table.rows)
             importRow(row);
-        return CommandImport{m_project, std::move(m_added), std::move(m_refusals)};
+        return CommandImport{m_project, std::move(m_added), std::move(m_refusals), m_unlisted};
     }
 
 private:
@@ -96,7 +125,10 @@ private:
     }
 
     void refuse(int line, const std::string& column, const std::string& message) {
-        m_refusals.push_back(refusalText(line, column, message));
+        if (m_refusals.size() < kListedRefusals)
+            m_refusals.push_back(refusalText(line, column, message));
+        else
+            ++m_unlisted;
     }
     // Whatever the rules showed since the last look is a refusal of the cell just entered.
     bool refusedShown(int line, const std::string& column) {
@@ -126,11 +158,7 @@ private:
             if (!m_editor.editFlags().addNode)
                 continue;  // no Modbus master: its rows are refused below
             const int index = m_editor.tree().subnet(item) - 1;
-            CONFIG& subnet = m_editor.subnet(index);
-            subnet.nodeCount = 0;
-            subnet.commandCount = 0;
-            subnet.nodes = {};
-            subnet.commands = {};
+            clearNodesAndCommands(m_editor.subnet(index), m_state);
             m_editor.rebuildSubnetItems(item, index);
         }
     }
@@ -171,7 +199,18 @@ private:
             for (const std::string& option : view.options)
                 offered += (offered.empty() ? "\"" : ", \"") + windows1252ToUtf8(option) + "\"";
             m_editor.closeOptionList();
-            refuse(line, column, format(Str::ImportNotAnOption, {text, offered}));
+            if (gridRow == kFilterOrSwapRow && m_command != nullptr) {
+                // An Ethernet upload or an older file holds values the grid no longer offers for
+                // this command: the command is kept as the file has it, and the preview says so.
+                for (const std::string& held : heldFilterOrSwapValues(m_state)) {
+                    if (lower(windows1252ToUtf8(held)) == lower(text)) {
+                        m_command->filterOrSwap = held;
+                        m_notes.push_back(refusalText(line, column, format(Str::ImportKeptValue, {text})));
+                        return true;
+                    }
+                }
+            }
+            refuse(line, column, format(Str::ImportNotAnOption, {quotedStart(text), offered}));
             return false;
         }
         if (view.editBoxVisible) {
@@ -188,7 +227,7 @@ private:
         const std::string subnetText = cell(row, TableColumn::Subnet);
         const ItemId subnet = subnetItem(subnetText);
         if (subnet == kNoItem) {
-            refuse(row.line, title(TableColumn::Subnet), format(Str::ImportNoSubnet, {subnetText}));
+            refuse(row.line, title(TableColumn::Subnet), format(Str::ImportNoSubnet, {quotedStart(subnetText)}));
             return;
         }
         m_editor.selectItem(subnet);
@@ -199,7 +238,7 @@ private:
         const std::string codeText = cell(row, TableColumn::FunctionCode);
         const int entry = commandEntry(codeText);
         if (entry < 0 || !selectCommandAddsCommand(entry)) {
-            refuse(row.line, title(TableColumn::FunctionCode), format(Str::ImportNoFunctionCode, {codeText}));
+            refuse(row.line, title(TableColumn::FunctionCode), format(Str::ImportNoFunctionCode, {quotedStart(codeText)}));
             return;
         }
         bool newNode = false;
@@ -210,9 +249,11 @@ private:
         const bool added = selectCommandActivated(m_editor, entry);
         if (refusedShown(row.line, title(TableColumn::FunctionCode)) || !added)
             return;
-        const CONFIG& config = m_editor.subnet(m_editor.tree().subnet(subnet) - 1);
+        CONFIG& config = m_editor.subnet(m_editor.tree().subnet(subnet) - 1);
         const ItemId command = childWithData(m_editor.tree(), node, config.commandCount);
         m_editor.selectItem(command);
+        m_command = &config.commands[static_cast<std::size_t>(config.commandCount - 1)];
+        m_notes.clear();
         // The other cells in the grid's row order; rows the grid does not let a user type are
         // exported for reading only.
         const int rowCount = static_cast<int>(commandRowTitles(m_state).size());
@@ -222,8 +263,19 @@ private:
                 continue;
             typeInto(row.line, title(TableColumn::GridRow, gridRow), gridRow, text);
         }
+        const INSTRUCTION& entered = *m_command;
+        m_command = nullptr;
+        for (int other = 0; other < config.commandCount - 1; ++other) {
+            if (sameRequest(config.commands[static_cast<std::size_t>(other)], entered)) {
+                m_notes.push_back(refusalText(row.line, title(TableColumn::FunctionCode),
+                                              format(Str::ImportDuplicate, {entered.functionCode, entered.startAddress,
+                                                                            entered.dataCount})));
+                break;
+            }
+        }
         m_added.push_back({row.line, m_editor.tree().subnet(subnet), cell(row, TableColumn::SlaveAddress),
-                           windows1252ToUtf8(m_editor.tree().text(command)), newNode});
+                           windows1252ToUtf8(m_editor.tree().text(command)), newNode, std::move(m_notes)});
+        m_notes.clear();
     }
 
     Project m_project;
@@ -234,6 +286,9 @@ private:
     Editor m_editor;
     std::vector<ImportedCommand> m_added;
     std::vector<std::string> m_refusals;
+    std::size_t m_unlisted = 0;
+    INSTRUCTION* m_command = nullptr;  // the command the row added, while its cells are entered
+    std::vector<std::string> m_notes;  // of that command
 };
 
 }  // namespace
@@ -241,6 +296,13 @@ private:
 CommandImport prepareCommandImport(const Project& project, const ProjectState& state, const CommandTable& table,
                                    const ImportOptions& options) {
     return TableImporter(project, state, table, options).run();
+}
+
+std::vector<std::string> CommandImport::refusalLines() const {
+    std::vector<std::string> lines = refusals;
+    if (unlistedRefusals > 0)
+        lines.push_back(format(Str::ImportMoreRefusals, {std::to_string(unlistedRefusals)}));
+    return lines;
 }
 
 bool applyCommandImport(Editor& editor, const CommandImport& import) {

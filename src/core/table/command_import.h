@@ -25,13 +25,19 @@ struct ImportedCommand {
     std::string slaveAddress;
     std::string command;  // the tree's text of the command
     bool newNode = false;
+    // What the import took but a user should look at, "line N, COLUMN: message": a value the grid
+    // would not offer for this command, kept as the file holds it, or a command the node already has.
+    std::vector<std::string> notes;
 };
 
 struct CommandImport {
     Project project;  // the project as the import leaves it
     std::vector<ImportedCommand> added;
-    std::vector<std::string> refusals;  // "line N, COLUMN: message", in table order
+    std::vector<std::string> refusals;  // "line N, COLUMN: message", in table order, the first 100
+    std::size_t unlistedRefusals = 0;   // refusals beyond those
     bool accepted() const { return refusals.empty(); }
+    // The refusals as reported, ending in "and N more" when some are not listed.
+    std::vector<std::string> refusalLines() const;
 };
 
 // Runs the whole table over a copy of the project; the project itself is not touched.

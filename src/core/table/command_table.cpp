@@ -4,6 +4,7 @@
 #include "core/editor/editor.h"
 #include "core/editor/row_provider.h"
 #include "core/strings/strings.h"
+#include "core/table/table_builder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -135,8 +136,9 @@ Result<CommandTable> readCommandTable(std::vector<TableRow> rows) {
     const auto problem = [&](const std::string& text) { problems += (problems.empty() ? "" : "\n") + text; };
     std::map<std::string, bool> seen;
     const TableRow& header = rows.front();
-    for (const std::string& title : header.cells) {
-        const std::string key = titleKey(title);
+    for (const std::string& cellText : header.cells) {
+        const std::string key = titleKey(cellText);
+        const std::string title = quotedStart(cellText);  // as refusals name the column
         const auto found = known.find(key);
         if (found == known.end()) {
             problem(refusalText(header.line, title, tr(Str::TableUnknownColumn)));

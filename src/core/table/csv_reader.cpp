@@ -1,9 +1,10 @@
 #include "core/table/csv_reader.h"
 
-#include "core/common/utf8.h"
+#include "core/table/table_builder.h"
 #include "core/strings/strings.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace veltrane {
 
@@ -31,38 +32,42 @@ Error tableError(Str id, int line) { return makeError(ErrorKind::Format, format(
 
 }  // namespace
 
-Result<std::vector<TableRow>> readCsv(std::string_view bytes) {
+Result<std::vector<TableRow>> readCsv(std::string_view bytes, const TableLimits& limits) {
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
     const char separator = separatorOf(bytes);
-    std::vector<TableRow> rows;
-    TableRow row{1, {}};
+    TableBuilder table(limits);
+    int line = 1;
+    table.startRow(line);
     std::string cell;
     bool cellStarted = false;  // the cell had a character or quotes
+    bool rowStarted = false;   // the row had a separator or a cell
     std::size_t i = 0;
     const auto endCell = [&] {
-        row.cells.push_back(std::move(cell));
+        // A leading quote mark is what the export put before a text a spreadsheet would run.
+        const std::string_view text = std::string_view(cell).substr(cell.starts_with('\'') ? 1 : 0);
+        const bool added = table.addCell(text);
         cell.clear();
         cellStarted = false;
+        rowStarted = true;
+        return added;
     };
     const auto endRow = [&] {
-        endCell();
-        const bool blank = std::all_of(row.cells.begin(), row.cells.end(), [](const std::string& c) { return c.empty(); });
-        const int next = row.line + 1;
-        if (!blank)
-            rows.push_back(std::move(row));
-        row = TableRow{next, {}};
+        const bool ended = endCell() && table.endRow();
+        table.startRow(++line);
+        rowStarted = false;
+        return ended;
     };
     while (i < bytes.size()) {
         const char c = bytes[i];
         if (c == '"') {
             if (cellStarted)
-                return tableError(Str::TableStrayQuote, row.line);
+                return tableError(Str::TableStrayQuote, line);
             // A quoted cell: up to the quote that is not doubled.
             ++i;
             for (;;) {
                 if (i >= bytes.size())
-                    return tableError(Str::TableQuoteNotClosed, row.line);
+                    return tableError(Str::TableQuoteNotClosed, line);
                 if (bytes[i] == '"') {
                     if (i + 1 < bytes.size() && bytes[i + 1] == '"') {
                         cell += '"';
@@ -76,29 +81,50 @@ Result<std::vector<TableRow>> readCsv(std::string_view bytes) {
             }
             cellStarted = true;
             if (i < bytes.size() && bytes[i] != separator && bytes[i] != '\r' && bytes[i] != '\n')
-                return tableError(Str::TableAfterQuote, row.line);
+                return tableError(Str::TableAfterQuote, line);
             continue;
         }
         if (c == separator) {
-            endCell();
+            if (!endCell())
+                break;
             ++i;
         } else if (c == '\r' || c == '\n') {
             i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-            endRow();
+            if (!endRow())
+                break;
         } else {
             cell += c;
             cellStarted = true;
             ++i;
         }
     }
-    if (cellStarted || !row.cells.empty())
+    if (!table.refused() && (cellStarted || rowStarted))
         endRow();
-    for (const TableRow& r : rows)
-        for (const std::string& text : r.cells)
-            if (!isUtf8(text))
-                return tableError(Str::TableNotUtf8, r.line);
-    return rows;
+    if (table.refused())
+        return table.refusal();
+    return table.take();
 }
+
+namespace {
+
+// A text a spreadsheet would take for a formula or a command when it opens the file; a number
+// with a sign is only a number.
+bool needsQuoteMark(const std::string& text) {
+    if (text.empty() || std::string_view("=+-@\t\r'").find(text.front()) == std::string_view::npos)
+        return false;
+    if (text.front() != '-' && text.front() != '+')
+        return true;
+    const std::string_view digits = std::string_view(text).substr(1);
+    const std::size_t point = digits.find('.');
+    const auto allDigits = [](std::string_view part) {
+        return !part.empty() && std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    };
+    if (point == std::string_view::npos)
+        return !allDigits(digits);
+    return !allDigits(digits.substr(0, point)) || !allDigits(digits.substr(point + 1));
+}
+
+}  // namespace
 
 std::string writeCsv(const std::vector<std::vector<std::string>>& rows) {
     std::string out;
@@ -106,7 +132,7 @@ std::string writeCsv(const std::vector<std::vector<std::string>>& rows) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (i > 0)
                 out += ',';
-            const std::string& text = row[i];
+            const std::string text = needsQuoteMark(row[i]) ? "'" + row[i] : row[i];
             if (text.find_first_of(",;\"\r\n") == std::string::npos) {
                 out += text;
                 continue;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -58,6 +59,34 @@ TEST(CommandImportDialog, ShowsRefusalsAndImportsNothingUntilTheyAreGone) {
     ok->click();
     EXPECT_EQ(document.project().subnets[0].commandCount, 1);
     EXPECT_TRUE(document.state().ProjectModified);
+}
+
+// A kept value and a repeated command are listed beside their commands, and a long list of
+// refusals ends in a count instead of listing every one.
+TEST(CommandImportDialog, MarksWhatToLookAtAndCountsRefusalsBeyondTheList) {
+    veltrane::testing::guiApp();
+    ScriptedPrompter prompter;
+    Document document(prompter);
+    document.newDocument();
+    const std::string header = "Subnet,Slave Address,Function Code,Starting Address,Mapping Address,Byte Swap\n";
+    CommandImportDialog marked(document.editor(), tableOf(header + "1,5,6,0,4000,Four Bytes Swap\n1,5,6,0,4000,\n"),
+                               QStringLiteral("t.csv"));
+    const QTreeWidget* added = marked.findChildren<QTreeWidget*>()[0];
+    ASSERT_EQ(added->topLevelItemCount(), 2);
+    EXPECT_EQ(added->topLevelItem(0)->text(5).toStdString(),
+              "line 2, Byte Swap: \"Four Bytes Swap\" is kept as the file holds it: the grid does not offer it for this "
+              "command");
+    EXPECT_EQ(added->topLevelItem(1)->text(5).toStdString(),
+              "line 3, Function Code: the node already has this command (function 6, start 0, count 1)");
+
+    std::string many = header;
+    for (int i = 0; i < 120; ++i)
+        many += "3,5,3,0,0,\n";
+    CommandImportDialog refused(document.editor(), tableOf(many), QStringLiteral("many.csv"));
+    const QTreeWidget* refusals = refused.findChildren<QTreeWidget*>()[1];
+    ASSERT_EQ(refusals->topLevelItemCount(), 101);
+    EXPECT_EQ(refusals->topLevelItem(100)->text(0).toStdString(), "and 20 more");
+    EXPECT_EQ(refused.findChildren<QLabel*>()[0]->text().toStdString(), "Refused: 120. Nothing will be imported.");
 }
 
 }  // namespace

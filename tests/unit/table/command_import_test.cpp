@@ -108,6 +108,65 @@ TEST_F(TableImport, ReplaceEmptiesTheNamedSubnetsFirst) {
     EXPECT_EQ(import.project.subnets[1].commandCount, 1);  // not named: kept
 }
 
+TEST_F(TableImport, ReplaceLeavesTheSlotsAsANewProjectHoldsThem) {
+    const std::string table = kHeader + "1,5,3,0,10,,,,,,\n1,6,1,0,8,,,,,,\n";
+    const veltrane::CommandImport first = prepare(table);
+    ASSERT_TRUE(applyCommandImport(editor(), first));
+    const veltrane::CommandImport replaced = prepare(table, {true, Answer::Cancel});
+    ASSERT_TRUE(replaced.accepted()) << replaced.refusals.front();
+    EXPECT_EQ(replaced.project, first.project);
+}
+
+// Function 6 of an EtherNet/IP gateway swaps two bytes at most, but an upload or an older file may
+// hold four: the table of such a project imports back to the same project.
+TEST_F(TableImport, ValuesTheGridWouldNotOfferAreKeptAndMarked) {
+    const veltrane::CommandImport import =
+        prepare(kHeader + "1,5,6,0,,4000,,,four bytes swap,,\n1,5,6,1,,4001,,,Sometimes,,\n");
+    EXPECT_EQ(import.refusals, std::vector<std::string>{
+                                   "line 3, Byte Swap: \"Sometimes\" is not one of \"No Swap\", \"Two Bytes Swap\""});
+    ASSERT_EQ(import.added.size(), 2u);
+    EXPECT_EQ(import.project.subnets[0].commands[0].filterOrSwap, "Four Bytes Swap");
+    EXPECT_EQ(import.added[0].notes, std::vector<std::string>{"line 2, Byte Swap: \"four bytes swap\" is kept as the file "
+                                                              "holds it: the grid does not offer it for this command"});
+
+    ASSERT_TRUE(applyCommandImport(editor(), prepare(kHeader + "1,5,6,0,,4000,,,Four Bytes Swap,,\n")));
+    std::vector<TableRow> rows;
+    int line = 0;
+    for (std::vector<std::string>& cells : exportCommandTable(document.project(), state()))
+        rows.push_back({++line, std::move(cells)});
+    const Result<CommandTable> table = readCommandTable(rows);
+    ASSERT_TRUE(table) << table.message();
+    const veltrane::CommandImport back = prepareCommandImport(document.project(), state(), *table, {true, Answer::Cancel});
+    ASSERT_TRUE(back.accepted()) << back.refusals.front();
+    EXPECT_EQ(back.project, document.project());
+}
+
+TEST_F(TableImport, RowsRepeatingACommandOfTheNodeAreMarked) {
+    ASSERT_TRUE(applyCommandImport(editor(), prepare(kHeader + "1,5,3,0,10,,,,,,\n1,5,4,0,10,,,,,,\n")));
+    const veltrane::CommandImport again =
+        prepare(kHeader + "1,5,03,0,10,,,,,,\n1,5,3,1,10,,,,,,\n1,6,3,0,10,,,,,,\n1,6,3,0,10,,,,,,\n");
+    ASSERT_TRUE(again.accepted()) << again.refusals.front();
+    ASSERT_EQ(again.added.size(), 4u);
+    const std::string repeated = "the node already has this command (function 3, start 0, count 10)";
+    EXPECT_EQ(again.added[0].notes, std::vector<std::string>{"line 2, Function Code: " + repeated});
+    EXPECT_TRUE(again.added[1].notes.empty());  // another start
+    EXPECT_TRUE(again.added[2].notes.empty());  // another node
+    EXPECT_EQ(again.added[3].notes, std::vector<std::string>{"line 5, Function Code: " + repeated});
+}
+
+TEST_F(TableImport, ALongListOfRefusalsEndsInACount) {
+    std::string csv = kHeader;
+    for (int i = 0; i < 130; ++i)
+        csv += "3,5,3,,,,,,,,\n";
+    const veltrane::CommandImport import = prepare(csv);
+    EXPECT_FALSE(import.accepted());
+    EXPECT_EQ(import.refusals.size(), 100u);
+    const std::vector<std::string> lines = import.refusalLines();
+    ASSERT_EQ(lines.size(), 101u);
+    EXPECT_EQ(lines[99], "line 101, Subnet: the project has no subnet \"3\"");
+    EXPECT_EQ(lines[100], "and 30 more");
+}
+
 TEST(CommandTableHeader, ColumnsAreFoundByTitleAndUnknownOnesNamed) {
     const Result<CommandTable> fine = readCommandTable({{1, {"SUBNET", "slave address (1-247)", "function code", "MAPPING ADDRESS", "Data Filter"}}});
     ASSERT_TRUE(fine) << fine.message();
@@ -118,6 +177,10 @@ TEST(CommandTableHeader, ColumnsAreFoundByTitleAndUnknownOnesNamed) {
     EXPECT_EQ(wrong.message(), "line 1, Colour: unknown column\n"
                                "line 1, Subnet: the column appears twice\n"
                                "line 1: the column \"Slave Address\" is missing");
+    // A refusal names a long title by its start.
+    const Result<CommandTable> longTitle = readCommandTable({{1, {"Subnet", "Slave Address", "Function Code", std::string(200, 'x')}}});
+    ASSERT_FALSE(longTitle);
+    EXPECT_EQ(longTitle.message(), "line 1, " + std::string(40, 'x') + "...: unknown column");
 }
 
 // The commands of every subnet as the grid shows them, judged by value: hexadecimal letter case,
