@@ -164,7 +164,7 @@ scenario() {
     STEP=0
     selected || return 0
     SDIR=$OUT/$S
-    W=$SCRATCH/work/$S
+    W=$SCRATCH/scenarios/$S
     rm -rf "$SDIR"
     mkdir -p "$SDIR" "$W"
     printf '%s\n' "$S" >&2

@@ -1,12 +1,24 @@
 #include "transport/transfer_runner.h"
 
 #include "core/strings/strings.h"
+#include "transport/tcp_stream_socket.h"
 
 #include <QMetaObject>
 
 #include <algorithm>
 
 namespace veltrane {
+
+EthernetLink jobEthernetLink(TransferContext& context, const ethernet::GatewayEndpoint& gateway) {
+    const auto cancelled = [&context] { return context.progress.isCancelled(); };
+    return {gateway,
+            [cancelled] {
+                auto socket = std::make_unique<TcpStreamSocket>();
+                socket->setCancelCheck(cancelled);
+                return socket;
+            },
+            context.clock};
+}
 
 TransferTicket::TransferTicket(Prompter& uiPrompter, QObject* receiver, TransferReports reports)
     : m_prompter(uiPrompter), m_receiver(receiver), m_reports(std::move(reports)) {}

@@ -36,6 +36,7 @@
 #include "core/link/transport/clock.h"
 #include "core/link/transport/stream_socket.h"
 #include "core/link/transport/transfer_progress.h"
+#include "core/transfer/ethernet_transfers.h"
 #include "transport/steady_clock.h"
 #include "transport/ui_thread_prompter.h"
 
@@ -54,6 +55,9 @@ struct TransferContext {
 };
 
 using TransferJob = std::function<Status(TransferContext&)>;
+
+// The network of one job, made on the worker: its sockets give up as soon as the job is cancelled.
+EthernetLink jobEthernetLink(TransferContext& context, const ethernet::GatewayEndpoint& gateway);
 
 // What a job tells the dialog that started it, on the UI thread. Any may be empty.
 struct TransferReports {

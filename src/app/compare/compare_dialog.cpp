@@ -6,7 +6,6 @@
 #include "core/link/serial/serial_transfer.h"
 #include "core/strings/strings.h"
 #include "transport/gateway_port.h"
-#include "transport/tcp_stream_socket.h"
 
 #include <optional>
 
@@ -49,25 +48,12 @@ CompareDialog::CompareDialog(Document& document, Comparison comparison, QWidget*
     connect(exit, &QPushButton::clicked, this, &CompareDialog::reject);
 }
 
-namespace {
-// A job's sockets and port give up as soon as it is cancelled.
-std::function<bool()> cancelCheckOf(TransferContext& context) {
-    return [&context] { return context.progress.isCancelled(); };
-}
-}  // namespace
-
 CompareDialog* CompareDialog::overEthernet(Document& document, const ethernet::GatewayEndpoint& gateway,
                                            QWidget* parent, TransferRunner* runner) {
     return new CompareDialog(
         document,
         [gateway](TransferContext& context, const Project& project, const ProjectState& state) {
-            EthernetLink link{gateway,
-                              [&context] {
-                                  auto socket = std::make_unique<TcpStreamSocket>();
-                                  socket->setCancelCheck(cancelCheckOf(context));
-                                  return socket;
-                              },
-                              context.clock};
+            EthernetLink link = jobEthernetLink(context, gateway);
             return compareOverEthernet(project, state, link, context.prompter);
         },
         parent, runner);
@@ -86,7 +72,7 @@ CompareDialog* CompareDialog::overSerial(Document& document, const std::string& 
                 return opened.error();
             }
             serial::SerialTransferObserver quiet;
-            SerialLink link{port, context.clock, cancelCheckOf(context)};
+            SerialLink link{port, context.clock, [&context] { return context.progress.isCancelled(); }};
             return compareOverSerial(project, state, link, quiet, context.prompter);
         },
         parent, runner);

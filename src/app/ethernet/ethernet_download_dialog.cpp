@@ -29,7 +29,7 @@ void EthernetDownloadDialog::start() {
     run(
         [gateway = m_gateway, project = m_document.project(), state = m_document.state(),
          verify = m_verify->isChecked(), outcome](TransferContext& context) -> Status {
-            EthernetLink link = linkFor(context, gateway);
+            EthernetLink link = jobEthernetLink(context, gateway);
             *outcome = runEthernetDownload(project, state, verify, link, context.prompter, context.connection);
             return {};
         },
@@ -52,7 +52,7 @@ void EthernetDownloadDialog::reject() {
     m_restarting = true;
     run(
         [gateway = m_gateway](TransferContext& context) -> Status {
-            EthernetLink link = linkFor(context, gateway);
+            EthernetLink link = jobEthernetLink(context, gateway);
             const RestartOutcome restart = sendEthernetRestart(link, context.prompter, context.connection);
             if (restart.end == RestartEnd::Sent)
                 return {};

@@ -55,19 +55,6 @@ void EthernetTransferDialog::letGo() {
     m_runner.post([](TransferContext& context) { context.connection.reset(); });
 }
 
-EthernetLink EthernetTransferDialog::linkFor(TransferContext& context, const ethernet::GatewayEndpoint& gateway) {
-    // The cancel check goes with the job; a connection kept for a later job is given that job's.
-    if (auto* kept = dynamic_cast<TcpStreamSocket*>(context.connection.get()))
-        kept->setCancelCheck([&context] { return context.progress.isCancelled(); });
-    return {gateway,
-            [&context] {
-                auto socket = std::make_unique<TcpStreamSocket>();
-                socket->setCancelCheck([&context] { return context.progress.isCancelled(); });
-                return socket;
-            },
-            context.clock};
-}
-
 QString EthernetTransferDialog::statusText() const { return m_status->text(); }
 
 bool EthernetTransferDialog::run(TransferJob job, Str busyText) {
@@ -75,10 +62,12 @@ bool EthernetTransferDialog::run(TransferJob job, Str busyText) {
         return false;
     m_ticket = m_runner.start(
         [job = std::move(job)](TransferContext& context) {
-            const Status result = job(context);
-            // What the job keeps open must not ask a context that ends here.
+            // A connection an earlier job kept gives up with this job, and asks no context after it.
             if (auto* kept = dynamic_cast<TcpStreamSocket*>(context.connection.get()))
-                kept->setCancelCheck({});
+                kept->setCancelCheck([&context] { return context.progress.isCancelled(); });
+            const Status result = job(context);
+            if (auto* left = dynamic_cast<TcpStreamSocket*>(context.connection.get()))
+                left->setCancelCheck({});
             return result;
         },
         this, TransferReports::onDone([this](const Status& result) { afterRun(result); }));

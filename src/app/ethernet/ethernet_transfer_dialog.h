@@ -43,7 +43,7 @@ protected:
 
     // The action button's press.
     virtual void start() = 0;
-    // Runs a job on the dialog's worker with the action button disabled, the busy indicator and
+    // Runs a job on the link session's worker with the action button disabled, the busy indicator and
     // `busyText` (which names the gateway's address) shown and Cancel offered; false while one runs.
     bool run(TransferJob job, Str busyText);
     // The job's result, on the UI thread, once the busy indicator is gone.
@@ -55,9 +55,6 @@ protected:
     // Puts a failure in the status line (the use-case has shown its box): a cancelled job shows
     // `cancelled`, a failure without a message the first prompt again.
     void showFailure(const Error& error, Str cancelled);
-    // The link of one job, made on the worker from a copy of the gateway (never from the dialog,
-    // which may be gone): its sockets give up as soon as the job is cancelled.
-    static EthernetLink linkFor(TransferContext& context, const ethernet::GatewayEndpoint& gateway);
     // Lets go of a running job and closes what the worker keeps open for this dialog.
     void letGo();
 

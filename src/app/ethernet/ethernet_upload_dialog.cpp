@@ -32,7 +32,7 @@ void EthernetUploadDialog::start() {
     m_image = image;
     run(
         [gateway = m_gateway, image](TransferContext& context) -> Status {
-            EthernetLink link = linkFor(context, gateway);
+            EthernetLink link = jobEthernetLink(context, gateway);
             *image = runEthernetUpload(link, context.prompter);
             return {};
         },

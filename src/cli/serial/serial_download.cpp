@@ -35,7 +35,10 @@ int runSerialDownload(const SerialDownloadOptions& options, std::ostream& out, s
                                                       progress, readBackProgress, prompter, session.conflicts);
     printDownloadEnding(outcome, out, err);
     const int code = downloadExitCode(outcome);
-    return out.flush() || code != 0 ? code : 1;
+    // A success that could not be printed is no success.
+    if (code == 0 && !out.flush())
+        return 1;
+    return code;
 }
 
 }  // namespace veltrane::cli

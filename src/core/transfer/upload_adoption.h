@@ -1,6 +1,7 @@
 #pragma once
-// An upload becomes the open project only here, after every exchange succeeded, so a failed upload
-// never touches it. The window and veltrane-cli both adopt through these.
+// What a transfer leaves becomes the open project's only here, on the thread that owns the project:
+// an upload after every exchange succeeded (a failed one never touches it), and the byte counts a
+// download recomputed. The window and veltrane-cli both adopt through these.
 
 #include "core/document/document.h"
 #include "core/link/ethernet/configuration_image.h"

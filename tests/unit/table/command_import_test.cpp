@@ -27,6 +27,16 @@ protected:
         EXPECT_TRUE(table) << table.message();
         return prepareCommandImport(document.project(), state(), *table, options);
     }
+    // The open project's commands exported as a table and prepared again over it with --replace.
+    veltrane::CommandImport reimportExported() {
+        std::vector<TableRow> rows;
+        int line = 0;
+        for (std::vector<std::string>& cells : exportCommandTable(document.project(), state()))
+            rows.push_back({++line, std::move(cells)});
+        const Result<CommandTable> table = readCommandTable(rows);
+        EXPECT_TRUE(table) << table.message();
+        return prepareCommandImport(document.project(), state(), *table, {true, Answer::Cancel});
+    }
 };
 
 TEST_F(TableImport, EntersEachCellAsTypingWould) {
@@ -130,13 +140,7 @@ TEST_F(TableImport, ValuesTheGridWouldNotOfferAreKeptAndMarked) {
                                                               "holds it: the grid does not offer it for this command"});
 
     ASSERT_TRUE(applyCommandImport(editor(), prepare(kHeader + "1,5,6,0,,4000,,,Four Bytes Swap,,\n")));
-    std::vector<TableRow> rows;
-    int line = 0;
-    for (std::vector<std::string>& cells : exportCommandTable(document.project(), state()))
-        rows.push_back({++line, std::move(cells)});
-    const Result<CommandTable> table = readCommandTable(rows);
-    ASSERT_TRUE(table) << table.message();
-    const veltrane::CommandImport back = prepareCommandImport(document.project(), state(), *table, {true, Answer::Cancel});
+    const veltrane::CommandImport back = reimportExported();
     ASSERT_TRUE(back.accepted()) << back.refusals.front();
     EXPECT_EQ(back.project, document.project());
 }
@@ -220,14 +224,7 @@ TEST_F(TableImport, ExportedTablesImportBackOverEveryFixture) {
             continue;
         SCOPED_TRACE(entry.path().filename().string());
         ASSERT_TRUE(document.openDocument(entry.path().string()));
-        std::vector<TableRow> rows;
-        int line = 0;
-        for (std::vector<std::string>& cells : exportCommandTable(document.project(), state()))
-            rows.push_back({++line, std::move(cells)});
-        const Result<CommandTable> table = readCommandTable(rows);
-        ASSERT_TRUE(table) << table.message();
-        const veltrane::CommandImport import =
-            prepareCommandImport(document.project(), state(), *table, {true, Answer::Cancel});
+        const veltrane::CommandImport import = reimportExported();
         ASSERT_TRUE(import.accepted()) << import.refusals.front();
         EXPECT_EQ(commandValues(import.project, state()), commandValues(document.project(), state()));
     }
