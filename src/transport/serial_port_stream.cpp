@@ -96,6 +96,7 @@ Status SerialPortStream::open(const std::string& device, const SerialLineSetting
         return makeError(ErrorKind::LineSettings, tr(Str::SerialSettingError));
     }
     m_baudRate = settings.baudRate;
+    m_bitsPerCharacter = 1 + settings.dataBits + (settings.parity == Parity::None ? 0 : 1) + settings.stopBits;
     // Gateways' configuration ports expect DTR and RTS raised, as most adapters leave them. A
     // pseudo-terminal has no control lines at all, so a refusal here is not a failure.
     m_port.setDataTerminalReady(true);

@@ -36,12 +36,14 @@ public:
     Status discardInput() override;
     void clearError() override;
     int baudRate() const override { return m_baudRate; }
+    int bitsPerCharacter() const override { return m_bitsPerCharacter; }
 
 private:
     QSerialPort m_port;
     std::string m_device;
     std::optional<std::string> m_openFailureReason;
     int m_baudRate = 19200;
+    int m_bitsPerCharacter = 10;
 };
 
 }  // namespace veltrane

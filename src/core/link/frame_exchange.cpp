@@ -18,6 +18,13 @@ std::int64_t FrameExchange::frameDeadlineMs(std::size_t frameBytes) const {
     return (bits + m_baudRate - 1) / m_baudRate + kFrameMarginMs;
 }
 
+std::int64_t FrameExchange::lineTimeMs(std::size_t bytes) const {
+    if (m_knownBaudRate == 0)
+        return 0;
+    const auto bits = static_cast<std::int64_t>(bytes) * m_port.bitsPerCharacter() * 1000;
+    return (bits + m_knownBaudRate - 1) / m_knownBaudRate;
+}
+
 Result<std::size_t> FrameExchange::discardWaiting() {
     auto waiting = m_port.bytesWaiting();
     if (!waiting)
@@ -40,12 +47,16 @@ Result<Bytes> FrameExchange::exchange(const Bytes& request, const ExchangeRule& 
     if (!stale)
         return stale.error();
     m_discarded += *stale;
+    const std::int64_t writeStartedAt = m_clock.nowMs();
     if (auto written = m_port.write(request); !written)
         return written.error();
 
-    // Wait for the first byte. The last look at the port happens exactly at the bound, so a reply
-    // that starts at the bound is still taken.
-    const std::int64_t start = m_clock.nowMs();
+    // Wait for the first byte. The bound counts from the request's last byte leaving the line (a
+    // write that blocked until then has already covered that time) and includes the first reply
+    // byte's own time on the line. The last look at the port happens exactly at the bound, so a
+    // reply that starts at the bound is still taken.
+    const std::int64_t sentAt = std::max(m_clock.nowMs(), writeStartedAt + lineTimeMs(request.size()));
+    const std::int64_t start = sentAt + lineTimeMs(1);
     for (;;) {
         auto waiting = m_port.bytesWaiting();
         if (!waiting)

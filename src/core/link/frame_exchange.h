@@ -2,7 +2,10 @@
 // One request/reply exchange of the serial configuration protocol: write a frame, then take the
 // gateway's reply frame (code, n, n data bytes, checksum) as soon as it is complete.
 //
-// The bound applies to the first byte of the reply. Once a reply has started, it is read until
+// The bound applies to the first byte of the reply and counts from the moment the request has
+// left the line, not from the return of the write call: at slow rates a request is still being
+// sent long after the port took it (17 bytes take 567 ms at 300 baud), and the reply's first byte
+// needs its own character time to arrive. Once a reply has started, it is read until
 // its frame is complete or the line has been silent for kInterByteGapMs, so a reply that arrives
 // in pieces is still read whole at any baud rate; and at the latest until the frame has had the
 // time its length needs at the line speed plus kFrameMarginMs, so a peer that trickles bytes
@@ -51,8 +54,11 @@ public:
     // Code, n, up to 255 data bytes, checksum.
     static constexpr std::size_t kMaxFrameSize = serial::frameSize(255);
 
-    FrameExchange(ByteStream& port, Clock& clock, int baudRate = kSlowestBaudRate)
-        : m_port(port), m_clock(clock), m_baudRate(baudRate > 0 ? baudRate : kSlowestBaudRate) {}
+    // baudRate 0: the line speed is not known; the request is then taken as sent when the write
+    // returns, and frame deadlines assume the slowest line.
+    FrameExchange(ByteStream& port, Clock& clock, int baudRate = 0)
+        : m_port(port), m_clock(clock), m_knownBaudRate(baudRate > 0 ? baudRate : 0),
+          m_baudRate(baudRate > 0 ? baudRate : kSlowestBaudRate) {}
 
     // Writes the request and returns the reply bytes; a Timeout error when no reply began within
     // the rule's bound, an Io error when the port failed.
@@ -66,12 +72,16 @@ public:
     // The longest a frame of this many bytes may take from its first byte on: twelve bits a byte
     // (start, eight data, parity, two stop bits) at the line speed, plus kFrameMarginMs.
     std::int64_t frameDeadlineMs(std::size_t frameBytes) const;
+    // How long this many bytes take on the line at the known speed and the port's character
+    // size, rounded up; 0 when the speed is not known.
+    std::int64_t lineTimeMs(std::size_t bytes) const;
 
 private:
     Result<std::size_t> discardWaiting();
 
     ByteStream& m_port;
     Clock& m_clock;
+    int m_knownBaudRate;
     int m_baudRate;
     std::size_t m_discarded = 0;
 };

@@ -197,5 +197,36 @@ TEST_F(FrameExchangeTest, BoundStartsAfterASlowWriteAndEveryExchangeClearsTheLin
     EXPECT_EQ(port.clearErrorCalls(), 1);
 }
 
+// At a known line speed the bound counts from the request's last byte leaving the line, plus the
+// first reply byte's own character time; a write that blocked for the line time is not paid twice.
+TEST(FrameExchangeLineTime, BoundStartsOnceTheRequestHasCrossedTheLine) {
+    const Bytes request(17, 0x11);  // a subnet-parameter frame
+    struct Case {
+        const char* name;
+        int baud;
+        std::int64_t writeStallMs;
+        std::int64_t lastReplyAtMs;  // the latest reply start (after the write returned) still taken
+    };
+    const Case cases[] = {
+        // 17 × 10 bits at 300 baud: 567 ms; one reply byte: 34 ms.
+        {"300 baud", 300, 0, 567 + 34 + 300},
+        {"600 baud", 600, 0, 284 + 17 + 300},
+        {"115200 baud", 115200, 0, 2 + 1 + 300},
+        {"write returned once drained", 300, 600, 34 + 300},
+    };
+    for (const Case& c : cases) {
+        for (const std::int64_t late : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + (late ? ", 1 ms late" : ", at the bound"));
+            FakeClock clock;
+            FakeByteStream port{clock};
+            port.stallWrites(c.writeStallMs);
+            port.replyToNextWrite({{c.lastReplyAtMs + late, kReply}});
+            FrameExchange exchange{port, clock, c.baud};
+            auto reply = exchange.exchange(request);
+            EXPECT_EQ(static_cast<bool>(reply), late == 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace veltrane

@@ -23,6 +23,8 @@ public:
     virtual Status discardInput() = 0;
     // The line speed in bits per second; 0 when the stream does not know it.
     virtual int baudRate() const { return 0; }
+    // Bits one byte takes on the line: start bit, data bits, parity bit, stop bits.
+    virtual int bitsPerCharacter() const { return 10; }
     // Forgets a line error (framing, parity, overrun) so that the next transfer starts clean.
     virtual void clearError() = 0;
 };
