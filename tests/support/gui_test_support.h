@@ -27,6 +27,7 @@ struct WindowHarness {
     ScriptedFileChooser chooser;
     std::vector<QUrl> openedUrls;
     bool browserWorks = true;
+    bool browserFailsLater = false;  // the opener starts, then reports that it could not show the page
     std::optional<NetworkCheckTarget> networkTarget;
     std::unique_ptr<MainWindow> window;
 
@@ -45,11 +46,13 @@ struct WindowHarness {
         options.fileChooser = &chooser;
         options.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
         options.networkTarget = networkTarget;
-        options.openUrl = [this](const QUrl& url) {
+        options.openUrl = [this](const QUrl& url, const OpenFailedLater& failedLater) {
             openedUrls.push_back(url);
+            if (browserFailsLater)
+                failedLater();
             return browserWorks;
         };
-        options.exportOptions.openWorkbook = [](const QString&) { return true; };
+        options.exportOptions.openWorkbook = [](const QString&, const OpenFailedLater&) { return true; };
         options.exportOptions.templatePath = QStringLiteral(VELTRANE_SOURCE_DIR "/resources/Veltrane.xlsx");
         return options;
     }

@@ -3,7 +3,7 @@
 #include "core/strings/strings.h"
 #include "xlsx/workbook_export.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QUrl>
 
@@ -18,10 +18,10 @@ Status TemplateWorkbookWriter::write(Project& project, const ProjectState& state
     return exportWorkbook(project, state, templatePath, qs(path));
 }
 
-bool TemplateWorkbookWriter::open(const std::string& path) {
+bool TemplateWorkbookWriter::open(const std::string& path, std::function<void()> failedLater) {
     if (m_options.openWorkbook)
-        return m_options.openWorkbook(qs(path));
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path)));
+        return m_options.openWorkbook(qs(path), failedLater);
+    return openWithDesktop(QUrl::fromLocalFile(qs(path)), QCoreApplication::instance(), std::move(failedLater));
 }
 
 QFileDialog* createExportFileDialog(QWidget* parent, const QString& suggestedPath) {

@@ -2,6 +2,7 @@
 // What the "Export EXCEL" command needs from Qt: the workbook written from the template, the
 // desktop's opener and the save dialog. The flow itself is core's runExcelExport.
 
+#include "app/common/desktop_opener.h"
 #include "core/document/excel_export_flow.h"
 
 #include <QString>
@@ -13,11 +14,12 @@ class QWidget;
 
 namespace veltrane {
 
-// Opens a finished workbook in the desktop's default application; false when nothing could.
-using WorkbookOpener = std::function<bool(const QString& path)>;
+// Opens a finished workbook in the desktop's default application; false when nothing could be
+// started, `failedLater` when the desktop reports afterwards that nothing could open it.
+using WorkbookOpener = std::function<bool(const QString& path, const OpenFailedLater& failedLater)>;
 
 struct ExcelExportOptions {
-    WorkbookOpener openWorkbook;  // empty: QDesktopServices::openUrl
+    WorkbookOpener openWorkbook;  // empty: openWithDesktop
     QString templatePath;         // empty: the template installed beside the program
 };
 
@@ -26,7 +28,7 @@ class TemplateWorkbookWriter : public WorkbookWriter {
 public:
     explicit TemplateWorkbookWriter(ExcelExportOptions options = {}) : m_options(std::move(options)) {}
     Status write(Project& project, const ProjectState& state, const std::string& path) override;
-    bool open(const std::string& path) override;
+    bool open(const std::string& path, std::function<void()> failedLater) override;
 
 private:
     ExcelExportOptions m_options;

@@ -42,7 +42,7 @@ ParameterGridWidget::ParameterGridWidget(Editor& editor, QWidget* parent)
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setFocusPolicy(Qt::StrongFocus);
-    // Without an open editor, Tab leaves the grid like any other control.
+    // Tab is handled in tableKey: it moves between the values, and Ctrl+Tab leaves the grid.
     m_table->setTabKeyNavigation(false);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -163,7 +163,9 @@ void ParameterGridWidget::openRow(int row) {
 
 void ParameterGridWidget::moveToEditableRow(int step) {
     const GridState& view = m_editor.view();
-    const int from = view.editorRow >= 0 ? view.editorRow : m_table->currentRow();
+    const bool editorOpen = view.editBoxVisible || view.optionListVisible;
+    // With no editor open (after Enter, or after a question) the row the keys are on counts.
+    const int from = editorOpen && view.editorRow >= 0 ? view.editorRow : std::max(0, m_table->currentRow());
     if (view.editBoxVisible) {
         commitEdit();
     } else if (view.optionListVisible) {
@@ -217,6 +219,16 @@ bool ParameterGridWidget::tableKey(const QKeyEvent& event) {
         return false;
     const int current = std::max(0, m_table->currentRow());
     switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        const bool backwards = event.key() == Qt::Key_Backtab || (event.modifiers() & Qt::ShiftModifier);
+        // Ctrl+Tab leaves the grid, as it leaves any control that takes Tab for itself.
+        if (event.modifiers() & Qt::ControlModifier)
+            focusNextPrevChild(!backwards);
+        else
+            moveToEditableRow(backwards ? -1 : 1);
+        return true;
+    }
     case Qt::Key_Up:
     case Qt::Key_Down: {
         const int row = std::clamp(current + (event.key() == Qt::Key_Up ? -1 : 1), 0, ParameterGrid::kRows - 1);

@@ -5,8 +5,10 @@
 //
 // Keys follow Qt's item editors: Tab and Shift+Tab commit and open the next or previous editable
 // row (wrapping around), Escape closes the editor and keeps the stored value, Enter commits; with
-// no editor open, Up and Down move the current row (showing its help, as a click on its title
-// does), Enter or F2 open its editor, and a typed character opens it holding that character.
+// no editor open, Tab and Shift+Tab open the editable row after or before the current one (so Tab
+// after Enter goes on to the next value), Ctrl+Tab leaves the grid, Up and Down move the current
+// row (showing its help, as a click on its title does), Enter or F2 open its editor, and a typed
+// character opens it holding that character.
 // After a commit (and any message or question it showed) the keys stay with the grid.
 
 #include "core/editor/editor.h"

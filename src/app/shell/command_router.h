@@ -42,7 +42,9 @@ class NetworkCheck;
 class SelectCommandDialog;
 class RecentFiles;
 
-using UrlOpener = std::function<bool(const QUrl&)>;
+// Opens a web address; false when nothing could be started, `failedLater` when the desktop
+// reports afterwards that it could not show it (see openWithDesktop).
+using UrlOpener = std::function<bool(const QUrl&, const OpenFailedLater& failedLater)>;
 
 // Where a command is offered besides its keys and the toolbar.
 enum class CommandMenu { File, Edit, Tools, Help, ContextOnly };

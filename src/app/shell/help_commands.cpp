@@ -27,9 +27,12 @@ void CommandRouter::onContent() {
                                                         veltrane::tr(Str::ProductLinkNetworkDown));
         return;
     }
-    if (!m_context.openUrl || !m_context.openUrl(QUrl(QString::fromLatin1(kProductUrl))))
-        m_context.document.prompter().messageWithDetail(veltrane::tr(Str::ProductLinkFailed),
-                                                        format(Str::ProductLinkNoBrowser, {kProductUrl}));
+    Prompter& prompter = m_context.document.prompter();
+    const auto noBrowser = [&prompter] {
+        prompter.messageWithDetail(veltrane::tr(Str::ProductLinkFailed), format(Str::ProductLinkNoBrowser, {kProductUrl}));
+    };
+    if (!m_context.openUrl || !m_context.openUrl(QUrl(QString::fromLatin1(kProductUrl)), noBrowser))
+        noBrowser();
 }
 
 void CommandRouter::onAbout() {

@@ -1,6 +1,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/bottom_pane.h"
+#include "app/common/desktop_opener.h"
 #include "app/common/qt_text.h"
 #include "app/editor/editor_view.h"
 #include "app/grid/parameter_grid_widget.h"
@@ -12,7 +13,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -79,8 +79,9 @@ MainWindow::MainWindow(ShellOptions options, QWidget* parent)
     m_networkCheck = new NetworkCheck(
         options.networkTarget ? *options.networkTarget : targetFromSettings(*m_settings), this);
     m_recentFiles = new RecentFiles(*m_settings, this);
-    UrlOpener opener =
-        options.openUrl ? options.openUrl : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    UrlOpener opener = options.openUrl ? options.openUrl : [this](const QUrl& url, const OpenFailedLater& failedLater) {
+        return openWithDesktop(url, this, failedLater);
+    };
     m_router =
         new CommandRouter({m_document, m_lifecycle, m_chooser, *m_recentFiles, *m_networkCheck, opener, this,
                            options.exportOptions, m_settings.get()},

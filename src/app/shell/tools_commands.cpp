@@ -179,7 +179,14 @@ void CommandRouter::onConflictDetection() {
     dialog->open();
 }
 void CommandRouter::onExportExcel() {
-    TemplateWorkbookWriter writer(m_context.exportOptions);
+    ExcelExportOptions options = m_context.exportOptions;
+    if (!options.openWorkbook) {
+        // A late verdict is only shown while the window that asked still stands.
+        options.openWorkbook = [window = m_context.window](const QString& path, const OpenFailedLater& failedLater) {
+            return openWithDesktop(QUrl::fromLocalFile(path), window, failedLater);
+        };
+    }
+    TemplateWorkbookWriter writer(options);
     runExcelExport(m_context.document, m_context.fileChooser, writer);
 }
 void CommandRouter::openDebugMonitor(const DebugConnection& connection) {

@@ -30,6 +30,8 @@ CommandRun setUp(CLI::App& command) {
         }
         if (!result.report.empty())
             std::cout << result.report << '\n';
+        if (!result.detail.empty())
+            std::cout << result.detail << '\n';
         // What the download shows after every refusal, also after one without a report of its own.
         std::cout << tr(Str::CheckNotComplete) << '\n';
         return 1;

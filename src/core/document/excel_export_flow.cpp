@@ -33,8 +33,9 @@ void runExcelExport(Document& document, FileChooser& chooser, WorkbookWriter& wr
     }
     if (prompter.ask(format(Str::ExportOpenQuestion, {*path}), Buttons::YesNo) != Answer::Yes)
         return;
-    if (!writer.open(*path))
-        prompter.message(format(Str::ExportOpenFailed, {*path}));
+    const std::string failed = format(Str::ExportOpenFailed, {*path});
+    if (!writer.open(*path, [&prompter, failed] { prompter.message(failed); }))
+        prompter.message(failed);
 }
 
 }  // namespace veltrane

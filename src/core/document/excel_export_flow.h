@@ -7,6 +7,7 @@
 #include "core/document/document.h"
 #include "core/interaction/file_chooser.h"
 
+#include <functional>
 #include <string>
 
 namespace veltrane {
@@ -17,8 +18,9 @@ public:
     // Writes the project's workbook to `path`; nothing is written on failure. The export leaves
     // the exported mapping addresses in upper case in the project.
     virtual Status write(Project& project, const ProjectState& state, const std::string& path) = 0;
-    // Opens a finished workbook with the desktop's application; false when nothing could.
-    virtual bool open(const std::string& path) = 0;
+    // Opens a finished workbook with the desktop's application; false when nothing could be
+    // started. `failedLater` runs when the desktop reports afterwards that it could not open it.
+    virtual bool open(const std::string& path, std::function<void()> failedLater) = 0;
 };
 
 // Beside the project file and named after it; an untitled project suggests its title.

@@ -26,7 +26,25 @@ const INSTRUCTION& commandAt(const CONFIG& subnet, int index) {
     return subnet.commands[static_cast<std::size_t>(index)];
 }
 
-CompletenessResult fail(std::string report = {}) { return {false, std::move(report)}; }
+CompletenessResult fail(std::string report = {}) { return {false, std::move(report), {}}; }
+
+// A command of subnet 1 past the part of its buffer that the fieldbus exchanges: the message names
+// the node, the detail the buffer, its declared size and the addresses the command covers.
+CompletenessResult outOfRange(Str message, bool input, std::int64_t declaredSize, int index,
+                              const INSTRUCTION& command) {
+    const std::int64_t first = input ? kInputBufferFirst : kOutputBufferFirst;
+    const std::int64_t start = hexValue(command.mappingAddress);
+    const std::int64_t last = start + std::max<std::int64_t>(decimalValue(command.byteCount), 1) - 1;
+    const std::string buffer = tr(input ? Str::BufferInput : Str::BufferOutput);
+    const std::string number = decimalText(index + 1);
+    std::string detail =
+        declaredSize > 0
+            ? format(Str::CheckRangeDetail, {buffer, decimalText(declaredSize), bufferAddressText(first),
+                                             bufferAddressText(first + declaredSize - 1), number,
+                                             bufferAddressText(start), bufferAddressText(last)})
+            : format(Str::CheckRangeDetailEmpty, {buffer, number, bufferAddressText(start), bufferAddressText(last)});
+    return {false, format(message, {command.slaveAddress}), std::move(detail)};
+}
 
 std::string commandItem(int subnetNumber, const INSTRUCTION& command, Str what) {
     // Only the prefix is a pattern; the slave address is user text and must not be read as one.
@@ -170,9 +188,9 @@ CompletenessResult checkConfiguration(Project& project, const ProjectState& stat
             if (end >= kOutputBufferFirst)
                 end -= kOutputBufferFirst;
             if (functionCodeInfo(command.functionCode).read && end > inputSize)
-                return fail(format(Str::CheckInputOutOfRange, {command.slaveAddress}));
+                return outOfRange(Str::CheckInputOutOfRange, true, inputSize, c, command);
             if (functionCodeInfo(command.functionCode).write() && end > outputSize)
-                return fail(format(Str::CheckOutputOutOfRange, {command.slaveAddress}));
+                return outOfRange(Str::CheckOutputOutOfRange, false, outputSize, c, command);
         }
     }
     return {};
@@ -180,7 +198,9 @@ CompletenessResult checkConfiguration(Project& project, const ProjectState& stat
 
 bool checkConfigurationComplete(Project& project, const ProjectState& state, Prompter& prompter) {
     const CompletenessResult result = checkConfiguration(project, state);
-    if (!result.report.empty())
+    if (!result.report.empty() && !result.detail.empty())
+        prompter.messageWithDetail(result.report, result.detail);
+    else if (!result.report.empty())
         prompter.message(result.report);
     return result.complete;
 }

@@ -16,6 +16,7 @@ namespace veltrane {
 struct CompletenessResult {
     bool complete = true;
     std::string report;  // the one message to show; empty when the failure has none of its own
+    std::string detail;  // what the report is about in figures (a buffer and a command), or empty
 };
 
 // Brings the byte counts of subnet 1's commands up to date (the range test needs them) and

@@ -82,7 +82,8 @@ public:
     void notifyProjectChanged(ProjectChange change) { m_projectChanges.notify(change); }
     // Sets ProjectModified after an edit and tells the listeners.
     void markModified();
-    // Notified when the edit flags or the copy buffer changed (what the Edit commands follow).
+    // Notified when the edit flags, the copy buffer or the undo history changed (what the Edit
+    // commands follow).
     ChangeSignal<>& commandStateChanges() { return m_commandStateChanges; }
 
     // A subnet record by 0-based index (0..3).
@@ -162,6 +163,9 @@ public:
         EditStep& operator=(const EditStep&) = delete;
         void showAfterRedo(ItemId item);
         void showRow(int row);
+        // Undo and redo both show this item: the one the step changed, where the selection
+        // when it began says nothing about it (Calculate Mapping Address on the fieldbus item).
+        void showChanged(const ItemLocator& item);
 
     private:
         Editor& m_editor;

@@ -21,7 +21,15 @@ Editor::EditStep::~EditStep() {
     else if (redoFocus.kind == m_undoFocus.kind && redoFocus.subnet == m_undoFocus.subnet &&
              redoFocus.slot == m_undoFocus.slot)
         redoFocus.row = m_undoFocus.row;
-    m_editor.m_history.record(std::move(m_name), m_editor.m_project, m_undoFocus, redoFocus);
+    // The edit itself told its listeners before the step existed: tell them again, so that Undo
+    // is offered at once and not only after the next change.
+    if (m_editor.m_history.record(std::move(m_name), m_editor.m_project, m_undoFocus, redoFocus))
+        m_editor.m_commandStateChanges.notify();
+}
+
+void Editor::EditStep::showChanged(const ItemLocator& item) {
+    m_undoFocus = item;
+    m_redoFocus = item;
 }
 
 void Editor::EditStep::showAfterRedo(ItemId item) {

@@ -10,6 +10,7 @@
 #include "core/strings/strings.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace veltrane {
 
@@ -68,6 +69,18 @@ void warnPastFieldbusSizes(const Project& project, const ProjectState& state, co
     prompter.messageWithDetail(tr(Str::MappingExceedsFieldbus), detail + tr(Str::MappingExceedsAdvice));
 }
 
+// The first command whose mapping the calculation rewrote, for undo and redo to show.
+std::optional<ItemLocator> firstChangedCommand(const Project& before, const Project& after) {
+    for (int k = 0; k < kSubnetSlots; ++k) {
+        const auto& was = before.subnets[static_cast<std::size_t>(k)].commands;
+        const auto& now = after.subnets[static_cast<std::size_t>(k)].commands;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (was[i] != now[i])
+                return ItemLocator{ItemKind::Command, k + 1, static_cast<int>(i) + 1};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 MappingOutcome calculateMappingAddresses(Project& project, const ProjectState& state, Prompter& prompter) {
@@ -124,8 +137,11 @@ MappingOutcome runCalculateMappingAddress(Editor& editor) {
     Editor::EditStep step(editor, tr(Str::StepCalculateMapping));
     const MappingOutcome outcome =
         calculateMappingAddresses(editor.project(), editor.state(), editor.prompter());
-    if (editor.project() != before)
+    if (editor.project() != before) {
         editor.markModified();
+        if (const auto changed = firstChangedCommand(before, editor.project()))
+            step.showChanged(*changed);
+    }
     if (outcome == MappingOutcome::Done) {
         editor.rebuildTree();
         editor.expandAll();

@@ -273,6 +273,42 @@ TEST_F(GridWidget, TabWalksEveryEditableRowThroughOpenDropDowns) {
     }
 }
 
+// With no editor open (after Enter) Tab goes on to the next value and what is typed lands there;
+// only Ctrl+Tab takes the keys out of the grid.
+TEST_F(GridWidget, TabAfterEnterOpensTheNextValueAndKeepsTheTyping) {
+    const std::vector<int> editable = selectReadHoldingRegister();
+    ASSERT_GE(editable.size(), 3u);
+    QTableWidget* table = grid->table();
+    QLineEdit* box = grid->editBox();
+    const INSTRUCTION& command = document.project().subnets[0].commands[0];
+
+    clickCell(editable[0], 1);
+    QTest::keyClicks(box, "100");
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), table);
+    struct Step {
+        Qt::KeyboardModifiers modifiers;
+        int expectedRow;
+        const char* typed;
+    };
+    for (const Step& step : {Step{{}, editable[1], "6"}, Step{Qt::ShiftModifier, editable[0], "12"}}) {
+        SCOPED_TRACE(step.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, step.modifiers);
+        ASSERT_EQ(document.editor().view().editorRow, step.expectedRow);
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClicks(QApplication::focusWidget(), step.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(cell(step.expectedRow, 1), step.typed);
+    }
+    EXPECT_EQ(command.dataCount, "6");
+    EXPECT_EQ(command.startAddress, "12");
+
+    QTest::keyClick(table, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_NE(QApplication::focusWidget(), table);
+}
+
 TEST_F(GridWidget, ArrowsMoveTheCurrentRowAndEnterOrF2OpenItsEditor) {
     selectReadHoldingRegister();
     QTableWidget* table = grid->table();
@@ -402,6 +438,16 @@ TEST_F(GridWidget, AfterAQuestionTheKeysStayWithTheGrid) {
     QTest::keyClicks(QApplication::focusWidget(), "4");
     ASSERT_TRUE(askingGrid->editBox()->isVisible());
     EXPECT_EQ(askingGrid->editBox()->text(), "4");
+
+    // After the question Tab, too, stays in the grid: it opens the editable row after the current one.
+    QTest::keyClick(askingGrid->editBox(), Qt::Key_Escape);
+    table->setCurrentCell(0, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    int nextEditable = 1;
+    while (!editor.isEditableRow(nextEditable))
+        ++nextEditable;
+    EXPECT_EQ(editor.view().editorRow, nextEditable);
+    EXPECT_NE(QApplication::focusWidget(), askingView.treeWidget());
 }
 
 TEST_F(GridWidget, SelectCommandFromTheKeyboardAndItsButtons) {

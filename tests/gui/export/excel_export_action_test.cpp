@@ -41,8 +41,10 @@ protected:
     // Runs the command as the menu would, with the dialog answered by `chosen` (empty: cancelled).
     void run(const QString& chosen, const QString& templatePath = kTemplate) {
         ExcelExportOptions options;
-        options.openWorkbook = [&](const QString& path) {
+        options.openWorkbook = [&](const QString& path, const OpenFailedLater& failedLater) {
             opened << path;
+            if (openFailsLater)
+                failedLater();
             return openSucceeds;
         };
         options.templatePath = templatePath;
@@ -63,6 +65,7 @@ protected:
     QStringList suggestions;
     QStringList opened;
     bool openSucceeds = true;
+    bool openFailsLater = false;
 };
 
 TEST_F(ExcelExportActionTest, ExportsThenOffersToOpenTheWorkbook) {
@@ -85,8 +88,19 @@ TEST_F(ExcelExportActionTest, DecliningToOpenOrNothingToOpenWith) {
     prompter.addAnswer(Answer::Yes);
     openSucceeds = false;
     run(output);
+    const std::string notOpened = "The workbook could not be opened: no program for Excel workbooks was found. It "
+                                  "was saved as " + output.toStdString() + ".";
     ASSERT_EQ(prompter.shown().size(), 2u);
-    EXPECT_EQ(prompter.shown()[1], "No application could open " + output.toStdString() + ".");
+    EXPECT_EQ(prompter.shown()[1], notOpened);
+
+    // The desktop's opener started, then found nothing to open the workbook with.
+    prompter.clearShown();
+    prompter.addAnswer(Answer::Yes);
+    openSucceeds = true;
+    openFailsLater = true;
+    run(output);
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    EXPECT_EQ(prompter.shown()[1], notOpened);
 }
 
 TEST_F(ExcelExportActionTest, OtherDeviceTypesAreToldBeforeTheDialog) {

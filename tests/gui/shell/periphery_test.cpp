@@ -54,12 +54,17 @@ TEST(Content, OpensTheProductPageWhenTheLastCheckReachedTheNetwork) {
     EXPECT_EQ(h.openedUrls[0], QUrl(QString::fromLatin1(kProductUrl)));
     EXPECT_TRUE(h.prompter.shown().empty());
 
-    // The browser fails to start.
+    // The browser fails to start, at once or once the desktop's opener has looked for one.
+    const std::vector<std::string> noBrowser{std::string(kLinkFailed) + "\nNo web browser could be started to show " +
+                                             kProductUrl + "."};
     h.browserWorks = false;
     h.window->router().trigger(CommandId::Content);
-    EXPECT_EQ(h.prompter.shown(), (std::vector<std::string>{std::string(kLinkFailed) +
-                                                             "\nNo web browser could be started to show " +
-                                                             kProductUrl + "."}));
+    EXPECT_EQ(h.prompter.shown(), noBrowser);
+    h.prompter.clearShown();
+    h.browserWorks = true;
+    h.browserFailsLater = true;
+    h.window->router().trigger(CommandId::Content);
+    EXPECT_EQ(h.prompter.shown(), noBrowser);
 }
 
 TEST(Content, RefusesWhenTheNetworkWasNotReachable) {

@@ -95,7 +95,9 @@ TEST_F(CheckCli, ReportsEachKindOfGap) {
              inputData("D1 E1")(p);
              addCommand(p.subnets[0], "4", "3", "3", "0");
          },
-         "Node-4 input commands mapped address is out of range!\n"},
+         "Node-4 input commands mapped address is out of range!\n"
+         "The input buffer the fieldbus exchanges holds 4 bytes, 0000 to 0003; command 1 of subnet 1 covers 0000 to "
+         "0005.\n"},
         {"devicenet address", device::DeviceNet, {}, [](Project& p) { p.fieldbus.deviceNetAddress = "-1"; }, ""},
     };
     for (const Case& c : cases) {

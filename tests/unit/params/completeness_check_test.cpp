@@ -227,14 +227,21 @@ TEST(Completeness, RangeAgainstDeclaredBuffers) {
         const char* mapping;
         bool complete;
         std::string report;
+        std::string detail = "";
     };
     const std::vector<Case> cases = {
         {"3", "2", "3C", true, ""},
-        {"3", "2", "3E", false, "Node-5 input commands mapped address is out of range!"},
+        {"3", "2", "3E", false, "Node-5 input commands mapped address is out of range!",
+         "The input buffer the fieldbus exchanges holds 64 bytes, 0000 to 003F; command 1 of subnet 1 covers 003E to "
+         "0041."},
         {"16", "4", "4000", true, ""},
-        {"16", "4", "4001", false, "Node-5 output commands mapped address is out of range!"},
+        {"16", "4", "4001", false, "Node-5 output commands mapped address is out of range!",
+         "The output buffer the fieldbus exchanges holds 8 bytes, 4000 to 4007; command 1 of subnet 1 covers 4001 to "
+         "4008."},
         {"1", "16", "3E", true, ""},
-        {"1", "17", "3E", false, "Node-5 input commands mapped address is out of range!"},
+        {"1", "17", "3E", false, "Node-5 input commands mapped address is out of range!",
+         "The input buffer the fieldbus exchanges holds 64 bytes, 0000 to 003F; command 1 of subnet 1 covers 003E to "
+         "0040."},
     };
     for (const Case& c : cases) {
         Fixture f(device::DeviceNet);  // 64 bytes in
@@ -243,6 +250,7 @@ TEST(Completeness, RangeAgainstDeclaredBuffers) {
         const CompletenessResult result = f.check();
         EXPECT_EQ(result.complete, c.complete) << c.code << " " << c.mapping;
         EXPECT_EQ(result.report, c.report) << c.code << " " << c.mapping;
+        EXPECT_EQ(result.detail, c.detail) << c.code << " " << c.mapping;
     }
 }
 
@@ -283,6 +291,8 @@ TEST(Completeness, ConfigurationDataDeclaresSizes) {
     // No identifiers declare no bytes; nothing carries over from the previous check.
     f.project.fieldbus.configData = "";
     EXPECT_EQ(f.check().report, "Node-2 input commands mapped address is out of range!");
+    EXPECT_EQ(f.check().detail,
+              "The input buffer the fieldbus exchanges holds no bytes; command 1 of subnet 1 covers 0000 to 0005.");
     f.project.subnets[0].commandCount = 0;
     EXPECT_TRUE(f.check().complete);
 
