@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp&) {
         std::cout << sub->help();
         return withOutputChecked(0);
+    } catch (const CLI::ValidationError& wrongValue) {
+        // A value the option does not take: say which values it does.
+        std::cerr << "usage: veltrane-cli " << chosen->usage << '\n' << wrongValue.what() << '\n';
+        return 2;
     } catch (const CLI::ParseError&) {
         std::cerr << "usage: veltrane-cli " << chosen->usage << '\n';
         return 2;

@@ -27,12 +27,14 @@ NewForGatewayDialog::NewForGatewayDialog(const NewProjectKind& current, QWidget*
         auto* box = new QCheckBox(QString::fromLatin1(s.name.data(), static_cast<qsizetype>(s.name.size())), group);
         box->setChecked(current.flags.*s.flag);
         auto* explanation = new QLabel(qtr(s.explanation), group);
+        explanation->setWordWrap(true);
         // Indented under its box, so that each line reads as the box's own.
         explanation->setContentsMargins(box->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6, 0, 0, 4);
         explanation->setForegroundRole(QPalette::PlaceholderText);
         switches->addWidget(box);
         switches->addWidget(explanation);
         m_switches.push_back({&s, box, explanation});
+        connect(box, &QCheckBox::toggled, this, &NewForGatewayDialog::explainSwitches);
     }
 
     auto* form = new QFormLayout;
@@ -61,9 +63,22 @@ void NewForGatewayDialog::showSwitchesOfType() {
         row.box->setVisible(shown);
         row.explanation->setVisible(shown);
     }
+    explainSwitches();
     // Fewer switches take less room: the dialog shrinks to them rather than spreading them out.
     layout()->activate();
     resize(width(), sizeHint().height());
+}
+
+void NewForGatewayDialog::explainSwitches() {
+    const NewProjectKind chosen = kind();
+    for (const SwitchRow& row : m_switches) {
+        QString text = qtr(row.modelSwitch->explanation);
+        // A ticked switch whose size rows another ticked switch decides says so under its own line.
+        const ModelSwitch* decider = sizeRowsDecidedBy(*row.modelSwitch, chosen.deviceType, chosen.flags);
+        if (decider && row.box->isChecked())
+            text += QLatin1Char('\n') + toQString(format(Str::NewKindSwitchOutranked, {std::string(decider->name)}));
+        row.explanation->setText(text);
+    }
 }
 
 NewProjectKind NewForGatewayDialog::kind() const {
@@ -72,6 +87,13 @@ NewProjectKind NewForGatewayDialog::kind() const {
         if (switchTakesEffect(*row.modelSwitch, kind.deviceType) && row.box->isChecked())
             kind.flags.*row.modelSwitch->flag = true;
     return kind;
+}
+
+QLabel* NewForGatewayDialog::explanation(std::string_view name) const {
+    for (const SwitchRow& row : m_switches)
+        if (row.modelSwitch->name == name)
+            return row.explanation;
+    return nullptr;
 }
 
 QCheckBox* NewForGatewayDialog::switchBox(std::string_view name) const {

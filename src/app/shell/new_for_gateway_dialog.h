@@ -22,9 +22,13 @@ public:
     NewProjectKind kind() const;
     QComboBox* typeBox() const { return m_type; }
     QCheckBox* switchBox(std::string_view name) const;
+    // The line shown under a switch.
+    QLabel* explanation(std::string_view name) const;
 
 private:
     void showSwitchesOfType();
+    // Each switch's line, with a note where another ticked switch decides its size rows.
+    void explainSwitches();
 
     QComboBox* m_type = nullptr;
     struct SwitchRow {

@@ -18,6 +18,21 @@ struct NewArgs {
     std::vector<std::string> switches;
 };
 
+// Accepts a device type's number; anything else is answered with the list of types.
+CLI::Validator deviceTypeCheck() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            std::int32_t type = -1;
+            if (CLI::detail::lexical_cast(text, type) && isKnownDeviceType(type))
+                return {};
+            std::string list = text + " is not a device type; the types are:";
+            for (std::int32_t t = kFirstDeviceType; t <= kLastDeviceType; ++t)
+                list += "\n  " + deviceTypeDescription(t);
+            return list;
+        },
+        "");
+}
+
 CommandRun setUp(CLI::App& command) {
     auto args = std::make_shared<NewArgs>();
     std::vector<std::string> names;
@@ -26,7 +41,7 @@ CommandRun setUp(CLI::App& command) {
     command.add_option("OUT.chg", args->output, "the project file to write")->required();
     command.add_option("--type", args->type, "the device type, 0 to 7 (default 4, EtherNet/IP)")
         ->type_name("N")
-        ->check(CLI::Range(kFirstDeviceType, kLastDeviceType).description(""));
+        ->check(deviceTypeCheck());
     command.add_option("--model", args->switches, "a model switch to set (repeatable): " + CLI::detail::join(names, ", "))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->allow_extra_args(false)

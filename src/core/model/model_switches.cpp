@@ -16,7 +16,8 @@ constexpr std::array<ModelSwitch, 8> kSwitches{{
      .explanation = Str::SwitchDataFilter,
      .storedSince = 233,
      .scope = SwitchScope::SerialLink,
-     .configData = true},
+     .configData = true,
+     .profibusSizesRank = 1},
     {.name = "extendedFrameModel",
      .flag = &ModelFlags::extendedFrameModel,
      .explanation = Str::SwitchExtendedFrame,
@@ -27,12 +28,14 @@ constexpr std::array<ModelSwitch, 8> kSwitches{{
      .flag = &ModelFlags::userConfigOnlyModel,
      .explanation = Str::SwitchUserConfigOnly,
      .storedSince = 243,
-     .scope = SwitchScope::AnyKnownType},
+     .scope = SwitchScope::AnyKnownType,
+     .profibusSizesRank = 2},
     {.name = "hardwareSizedModel",
      .flag = &ModelFlags::hardwareSizedModel,
      .explanation = Str::SwitchHardwareSized,
      .storedSince = 244,
-     .scope = SwitchScope::ProfibusFieldbus},
+     .scope = SwitchScope::ProfibusFieldbus,
+     .profibusSizesRank = 3},
     {.name = "largeBufferModel",
      .flag = &ModelFlags::largeBufferModel,
      .explanation = Str::SwitchLargeBuffer,
@@ -43,12 +46,14 @@ constexpr std::array<ModelSwitch, 8> kSwitches{{
      .explanation = Str::SwitchConfigData,
      .storedSince = 246,
      .scope = SwitchScope::ProfibusFieldbus,
-     .configData = true},
+     .configData = true,
+     .profibusSizesRank = 1},
     {.name = "commandStatusModel",
      .flag = &ModelFlags::commandStatusModel,
      .explanation = Str::SwitchCommandStatus,
      .storedSince = 300,
-     .scope = SwitchScope::ProfibusFieldbus},
+     .scope = SwitchScope::ProfibusFieldbus,
+     .profibusSizesRank = 2},
     {.name = "singleSubnetModel",
      .flag = &ModelFlags::singleSubnetModel,
      .explanation = Str::SwitchSingleSubnet,
@@ -99,6 +104,17 @@ bool switchTakesEffect(const ModelSwitch& modelSwitch, std::int32_t deviceType) 
     case SwitchScope::ProfibusFieldbus: return isProfibusLayout(profile.fieldbusLayout);
     }
     return false;
+}
+
+const ModelSwitch* sizeRowsDecidedBy(const ModelSwitch& modelSwitch, std::int32_t deviceType, const ModelFlags& flags) {
+    if (modelSwitch.profibusSizesRank == 0 || !isProfibusLayout(deviceProfile(deviceType).fieldbusLayout))
+        return nullptr;
+    const ModelSwitch* decider = nullptr;
+    for (const ModelSwitch& other : kSwitches)
+        if (flags.*other.flag && other.profibusSizesRank > modelSwitch.profibusSizesRank &&
+            (!decider || other.profibusSizesRank > decider->profibusSizesRank))
+            decider = &other;
+    return decider;
 }
 
 }  // namespace veltrane

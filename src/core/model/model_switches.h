@@ -35,6 +35,9 @@ struct ModelSwitch {
     bool configData = false;
     // Gives any gateway the serial debug link, with the interface rows that choose its port.
     bool serialDebug = false;
+    // How strongly it decides a PROFIBUS gateway's fieldbus size rows (0: not at all). When
+    // several are set, the highest wins and the others' size rows are not shown.
+    int profibusSizesRank = 0;
 };
 
 // The eight switches in the order a file stores them, which is also the order they are printed in.
@@ -49,5 +52,9 @@ bool usesSerialDebug(const ModelFlags& flags);
 // Whether the switch changes anything in a project of this device type (a PROFIBUS setting means
 // nothing to a DeviceNet gateway). A file may still store it for any type.
 bool switchTakesEffect(const ModelSwitch& modelSwitch, std::int32_t deviceType);
+
+// The set switch that decides a PROFIBUS gateway's fieldbus size rows in place of this one, if
+// any: nothing for other gateways and for switches that do not touch those rows.
+const ModelSwitch* sizeRowsDecidedBy(const ModelSwitch& modelSwitch, std::int32_t deviceType, const ModelFlags& flags);
 
 }  // namespace veltrane

@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -96,6 +97,30 @@ TEST(NewForGateway, TheChosenKindIsMadeAndRememberedForFileNew) {
     h.chooser.saveAnswers.push_back((screenshotDir() + QStringLiteral("/devicenet_new.chg")).toStdString());
     pressCtrl(w, Qt::Key_S);
     EXPECT_TRUE(QFile::exists(screenshotDir() + QStringLiteral("/devicenet_new.chg")));
+}
+
+// Type 1 with the configuration-data and command-status switches: the line under the first says
+// that the second decides the size rows, and the two PROFIBUS gateways of one subnet read apart.
+TEST(NewForGateway, ExplanationsSayWhichSwitchDecidesTheSizes) {
+    ensureApplication();
+    NewForGatewayDialog dialog(NewProjectKind{device::Profibus, {}});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_NE(dialog.typeBox()->itemText(device::Profibus).mid(3), dialog.typeBox()->itemText(device::Profibus7).mid(3));
+    QCheckBox* configData = dialog.switchBox("configDataModel");
+    QCheckBox* commandStatus = dialog.switchBox("commandStatusModel");
+    ASSERT_TRUE(configData->isVisible());
+    ASSERT_TRUE(commandStatus->isVisible());
+    const QString outranked = QStringLiteral("With commandStatusModel ticked, the fieldbus size rows follow that switch instead.");
+    for (QCheckBox* box : {configData, commandStatus})
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_TRUE(dialog.explanation("configDataModel")->text().endsWith(outranked));
+    EXPECT_TRUE(dialog.explanation("commandStatusModel")->text().contains(
+        QStringLiteral("Setting through Hardware Configuration of PROFIBUS DP")));
+    EXPECT_FALSE(dialog.explanation("commandStatusModel")->text().contains(QStringLiteral("With ")));
+    EXPECT_TRUE(dialog.grab().save(screenshotDir() + QStringLiteral("/new_for_gateway_type1.png")));
+    QTest::mouseClick(commandStatus, Qt::LeftButton, {}, QPoint(8, commandStatus->height() / 2));
+    EXPECT_FALSE(dialog.explanation("configDataModel")->text().contains(QStringLiteral("With ")));
 }
 
 // After an upload over Ethernet the project is the gateway's, untitled: Ctrl+S asks for a name and

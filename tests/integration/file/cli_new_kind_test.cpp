@@ -93,5 +93,24 @@ TEST_F(CliNewKind, AWrongValueIsAUsageErrorAndWritesNothing) {
     }
 }
 
+TEST_F(CliNewKind, AWrongValueNamesTheValuesTaken) {
+    const RunResult type = cli({"new", file("never.chg"), "--type", "9"});
+    EXPECT_EQ(type.exitCode, 2);
+    EXPECT_EQ(type.err, "usage: veltrane-cli new OUT.chg [--type N] [--model SWITCH]...\n"
+                        "--type: 9 is not a device type; the types are:\n"
+                        "  0: DeviceNet gateway, one subnet\n"
+                        "  1: PROFIBUS DP gateway, one subnet, Modbus Master only\n"
+                        "  2: Modbus gateway with four subnets, no fieldbus\n"
+                        "  3: PROFIBUS DP gateway, one subnet, data filter on commands\n"
+                        "  4: EtherNet/IP gateway, two subnets\n"
+                        "  5: PROFIBUS DP gateway, subnet a Modbus slave\n"
+                        "  6: PROFIBUS DP gateway, subnet in User Config\n"
+                        "  7: PROFIBUS DP gateway, one subnet, Modbus Master or User Config\n");
+    const RunResult model = cli({"new", file("never.chg"), "--model", "turboModel"});
+    EXPECT_EQ(model.exitCode, 2);
+    EXPECT_NE(model.err.find("dataFilterModel"), std::string::npos) << model.err;
+    EXPECT_NE(model.err.find("singleSubnetModel"), std::string::npos) << model.err;
+}
+
 }  // namespace
 }  // namespace veltrane::testing

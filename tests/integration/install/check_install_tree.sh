@@ -61,6 +61,10 @@ complete_line() {
 complete_line veltrane-cli ex | grep -qx export || fail "completion of commands: $(complete_line veltrane-cli ex)"
 complete_line veltrane-cli export --te | grep -qx -- '--template' ||
   fail "completion of options: $(complete_line veltrane-cli export --te)"
+[ "$(complete_line veltrane-cli new p.chg --model data | tr '\n' ' ')" = "dataFilterModel " ] ||
+  fail "completion of --model: $(complete_line veltrane-cli new p.chg --model data)"
+[ "$(complete_line veltrane-cli new p.chg --model '' | wc -l)" = 8 ] ||
+  fail "completion of --model offers every switch: $(complete_line veltrane-cli new p.chg --model '')"
 
 # Help and version are printed without a window system.
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/veltrane" --version) ||

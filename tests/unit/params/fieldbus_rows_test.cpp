@@ -1,4 +1,5 @@
 #include "core/editor/fieldbus_parameters.h"
+#include "core/model/model_switches.h"
 #include "core/model/project_defaults.h"
 
 #include <gtest/gtest.h>
@@ -365,4 +366,43 @@ TEST(FieldbusRows, HelpTexts) {
     EXPECT_EQ(tr(Str::FbHelpTimeoutTimes),
               "When you select Clear Data, this parameter can be modified. The range of the parameter value is 2 to "
               "254. Default value is 3.");
+}
+
+// What New for Gateway says about switches that touch a PROFIBUS gateway's size rows holds for the
+// rows themselves: each such switch changes them, and where the table says another set switch
+// decides them, the rows are that switch's alone.
+TEST(FieldbusRows, SizeRowsFollowTheSwitchTheTableNames) {
+    const auto sizeRows = [](std::int32_t type, const ModelFlags& flags) {
+        Gateway g({type, [&flags](ModelFlags& f) { f = flags; }});
+        std::vector<ParameterRow> rows = g.rows.rows();
+        rows.resize(5);
+        return rows;
+    };
+    for (const std::int32_t type : {device::Profibus, device::ProfibusFilter, device::Profibus7}) {
+        for (const ModelSwitch& a : modelSwitches()) {
+            if (a.profibusSizesRank == 0 || !switchTakesEffect(a, type))
+                continue;
+            ModelFlags alone;
+            alone.*a.flag = true;
+            EXPECT_NE(sizeRows(type, alone), sizeRows(type, ModelFlags{})) << type << " " << a.name;
+            for (const ModelSwitch& b : modelSwitches()) {
+                if (&a == &b || !switchTakesEffect(b, type))
+                    continue;
+                ModelFlags both = alone;
+                both.*b.flag = true;
+                const ModelSwitch* decider = sizeRowsDecidedBy(a, type, both);
+                if (decider != &b)
+                    continue;
+                ModelFlags deciderAlone;
+                deciderAlone.*b.flag = true;
+                EXPECT_EQ(sizeRows(type, both), sizeRows(type, deciderAlone)) << type << " " << a.name << "+" << b.name;
+            }
+        }
+    }
+    ModelFlags both;
+    both.configDataModel = both.commandStatusModel = true;
+    EXPECT_EQ(sizeRowsDecidedBy(*findModelSwitch("configDataModel"), device::Profibus, both),
+              findModelSwitch("commandStatusModel"));
+    EXPECT_EQ(sizeRowsDecidedBy(*findModelSwitch("commandStatusModel"), device::Profibus, both), nullptr);
+    EXPECT_EQ(sizeRowsDecidedBy(*findModelSwitch("configDataModel"), device::DeviceNet, both), nullptr);
 }
