@@ -3,6 +3,7 @@
 #include "app/shell/command_router.h"
 #include "app/common/qt_text.h"
 #include "app/table/command_import_dialog.h"
+#include "app/table/table_file_dialog.h"
 #include "core/strings/strings.h"
 #include "core/table/command_table.h"
 #include "app/shell/new_for_gateway_dialog.h"
@@ -12,8 +13,15 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QStatusBar>
 
 namespace veltrane {
+
+namespace {
+// How long the status bar names an exported table's file.
+constexpr int kExportNoteMs = 15000;
+}  // namespace
 
 std::vector<CommandRouter::CommandRow> CommandRouter::fileCommands() {
     using K = QKeySequence;
@@ -99,20 +107,25 @@ void CommandRouter::onFileSaveAs() {
 }
 
 void CommandRouter::onExportCommands() {
-    const QString path = QFileDialog::getSaveFileName(m_context.window, qtr(Str::ItemExportCommands).remove(QStringLiteral("...")),
-                                                      QString(), qtr(Str::TableFileFilter));
-    if (path.isEmpty())
+    const std::optional<QString> path =
+        chooseTableExportPath(m_context.window, qtr(Str::ItemExportCommands).remove(QStringLiteral("...")));
+    if (!path)
         return;
     Document& document = m_context.document;
     const Status written =
-        xlsx::writeTableFile(path.toStdString(), exportCommandTable(document.project(), document.state()));
-    if (!written)
+        xlsx::writeTableFile(path->toStdString(), exportCommandTable(document.project(), document.state()));
+    if (!written) {
         document.prompter().message(written.message());
+        return;
+    }
+    // Nothing else shows that the file was written, nor under which name.
+    if (auto* window = qobject_cast<QMainWindow*>(m_context.window))
+        window->statusBar()->showMessage(qformat(Str::TableExported, {path->toStdString()}), kExportNoteMs);
 }
 
 void CommandRouter::onImportCommands() {
     const QString path = QFileDialog::getOpenFileName(m_context.window, qtr(Str::ItemImportCommands).remove(QStringLiteral("...")),
-                                                      QString(), qtr(Str::TableFileFilter));
+                                                      QString(), tableImportFilters());
     if (path.isEmpty())
         return;
     Document& document = m_context.document;
