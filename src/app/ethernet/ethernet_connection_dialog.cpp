@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace veltrane {
@@ -14,7 +15,12 @@ EthernetConnectionDialog::EthernetConnectionDialog(ethernet::GatewaySelection& s
     setWindowTitle(qtr(Str::EthConnectionTitle));
     m_useSearch = new QCheckBox(qtr(Str::EthUseSearch), this);
     m_address = new QLineEdit(this);
-    m_address->setInputMask(QStringLiteral("000.000.000.000;_"));
+    // A validator, not an input mask: a mask's fixed places take no typing where the cursor lands
+    // and leave "127.0__.0__.10_" for a typed "127.0.0.10". Only what can still become an address
+    // is taken.
+    static const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
+    m_address->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^(%1\\.){3}%1$").arg(octet)), m_address));
     m_useSearch->setChecked(!selection.DirectAddressMode);
     m_address->setEnabled(selection.DirectAddressMode);
     if (selection.DirectAddressMode)
@@ -30,8 +36,10 @@ EthernetConnectionDialog::EthernetConnectionDialog(ethernet::GatewaySelection& s
 }
 
 void EthernetConnectionDialog::accept() {
-    // An empty address control reads 0.0.0.0, as the classic IP address control does.
+    // Blank fields read 0, as in the classic IP address control: an empty one is 0.0.0.0.
     QStringList parts = m_address->text().split(QLatin1Char('.'));
+    while (parts.size() < 4)
+        parts.append(QString());
     for (QString& part : parts)
         part = QString::number(part.trimmed().toInt());
     ethernet::applyEthernetConnection(m_selection, m_useSearch->isChecked(), parts.join(QLatin1Char('.')).toStdString());

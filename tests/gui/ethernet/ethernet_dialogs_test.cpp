@@ -330,3 +330,42 @@ TEST(EthernetDialogs, ScanNamesAPortAnotherProgramHoldsAndStopsAtOnceWhenClosedD
     scan.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
 }
+
+// The address field takes typing wherever the cursor is, keeps what can still become an address
+// and reads blank fields as 0.
+TEST(EthernetConnectionDialog, TheAddressTakesTypingWhereverTheCursorIs) {
+    veltrane::testing::guiApp();
+    ethernet::GatewaySelection selection;
+    EthernetConnectionDialog connection(selection);
+    connection.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&connection));
+    QCheckBox* useSearch = connection.findChild<QCheckBox*>();
+    QLineEdit* address = connection.findChild<QLineEdit*>();
+    ASSERT_TRUE(useSearch && address);
+    QTest::mouseClick(useSearch, Qt::LeftButton, {}, QPoint(8, useSearch->height() / 2));
+    ASSERT_TRUE(address->isEnabled());
+
+    // A click far right in the empty field, then the address as typed.
+    QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(address->width() - 10, address->height() / 2));
+    QTest::keyClicks(address, "127.0.0.10");
+    EXPECT_EQ(address->text(), "127.0.0.10");
+    // Into the middle: after "127." a 1 goes in; a digit that would make 300 does not.
+    address->setCursorPosition(4);
+    QTest::keyClicks(address, "1");
+    EXPECT_EQ(address->text(), "127.10.0.10");
+    QTest::keyClick(address, Qt::Key_End);
+    QTest::keyClicks(address, "0");
+    EXPECT_EQ(address->text(), "127.10.0.100");
+    address->setCursorPosition(0);
+    QTest::keyClicks(address, "3");
+    EXPECT_EQ(address->text(), "127.10.0.100");
+
+    connection.accept();
+    EXPECT_TRUE(selection.DirectAddressMode);
+    EXPECT_EQ(selection.GatewayAddress, "127.10.0.100");
+
+    EthernetConnectionDialog partial(selection);
+    partial.findChild<QLineEdit*>()->setText(QStringLiteral("127.0"));
+    partial.accept();
+    EXPECT_EQ(selection.GatewayAddress, "127.0.0.0");
+}
