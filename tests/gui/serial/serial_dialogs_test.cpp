@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +16,7 @@
 
 #include "app/serial/serial_port_dialog.h"
 #include "app/serial/serial_transfer_dialog.h"
+#include "app/shell/qt_prompter.h"
 #include "core/document/project_lifecycle.h"
 #include "core/model/project_defaults.h"
 #include "core/transfer/link_session.h"
@@ -251,6 +255,53 @@ TEST(SerialDialogs, AnotherTypeOfGatewayIsOfferedANewProjectOfItsType) {
     EXPECT_EQ(document.state().DeviceType, device::Profibus);
     EXPECT_EQ(document.project().fieldbus.fieldbusType, "Profibus");
     EXPECT_EQ(upload.secondLine().toStdString(), tr(Str::SerialUploadSuccess));
+}
+
+// A command past the buffer the fieldbus exchanges: the refusal keeps its words and says in its
+// detail which buffer, how large and where the command lies; the incomplete-configuration box
+// follows, and the port is never opened.
+TEST(SerialDialogs, ARangeRefusalNamesTheBufferInItsDetail) {
+    guiApp();
+    QtPrompter boxes;
+    Document document(boxes);
+    ProjectBuilder b;
+    b.state.DeviceType = device::DeviceNet;
+    applyProjectDefaults(b.project, b.state);
+    const int node = b.node(1, "4");
+    b.command(1, node, {.functionCode = "3", .dataCount = "4", .mappingAddress = "3C", .mappingBit = "0",
+                        .startAddress = "40"});
+    document.project() = b.project;
+    document.state() = b.state;
+    LinkSession session;
+    session.serialPort.SerialPortPath = "/dev/veltrane-no-such-port";
+    session.serialPort.SerialPortConfigured = true;
+
+    struct Shown {
+        QString text;
+        QString detail;
+    };
+    std::vector<Shown> shown;
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        shown.push_back({box->text(), box->informativeText()});
+        if (shown.size() == 1)
+            EXPECT_TRUE(box->grab().save(screenshot("download_range_refusal.png")));
+        box->buttons().constFirst()->click();
+        if (shown.size() < 2)
+            QTimer::singleShot(10, answer);
+    };
+    QTimer::singleShot(10, answer);
+    SerialTransferDialog download(SerialTransferDialog::Kind::Download, document, session);
+    EXPECT_FALSE(download.ready());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "Node-4 input commands mapped address is out of range!");
+    EXPECT_EQ(shown[0].detail, "The input buffer the fieldbus exchanges holds 64 bytes, 0000 to 003F; command 1 of "
+                               "subnet 1 covers 003C to 0043.");
+    EXPECT_EQ(shown[1].text.toStdString(), tr(Str::DlConfigurationIncomplete));
 }
 
 }  // namespace
