@@ -37,7 +37,7 @@ bool openWithDesktop(const QUrl& url, QObject* context, OpenFailedLater failedLa
         process->deleteLater();
         *decided = true;
     });
-    QObject::connect(process, &QProcess::finished, context,
+    QObject::connect(process, &QProcess::finished, context ? context : process,
                      [decided, failedLater = std::move(failedLater)](int code, QProcess::ExitStatus status) {
                          if (!*decided && (status != QProcess::NormalExit || code != 0) && failedLater)
                              failedLater();

@@ -88,8 +88,8 @@ TEST_F(ExcelExportActionTest, DecliningToOpenOrNothingToOpenWith) {
     prompter.addAnswer(Answer::Yes);
     openSucceeds = false;
     run(output);
-    const std::string notOpened = "The workbook could not be opened: no program for Excel workbooks was found. It "
-                                  "was saved as " + output.toStdString() + ".";
+    const std::string notOpened =
+        "The workbook could not be opened with a spreadsheet program. It was saved as " + output.toStdString() + ".";
     ASSERT_EQ(prompter.shown().size(), 2u);
     EXPECT_EQ(prompter.shown()[1], notOpened);
 
