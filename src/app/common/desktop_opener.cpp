@@ -33,14 +33,15 @@ bool openWithDesktop(const QUrl& url, QObject* context, OpenFailedLater failedLa
     }
     auto decided = std::make_shared<bool>(false);
     QTimer::singleShot(kOpenVerdictMs, process, [decided] { *decided = true; });
-    QObject::connect(process, &QProcess::finished, process, [process, decided](int, QProcess::ExitStatus) {
-        process->deleteLater();
-        *decided = true;
-    });
-    QObject::connect(process, &QProcess::finished, context ? context : process,
-                     [decided, failedLater = std::move(failedLater)](int code, QProcess::ExitStatus status) {
-                         if (!*decided && (status != QProcess::NormalExit || code != 0) && failedLater)
+    const QPointer<QObject> guard(context);
+    const bool watched = context != nullptr;
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, decided, guard, watched, failedLater = std::move(failedLater)](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         const bool failed = status != QProcess::NormalExit || code != 0;
+                         if (failed && !*decided && (guard || !watched) && failedLater)
                              failedLater();
+                         *decided = true;
                      });
     return true;
 }

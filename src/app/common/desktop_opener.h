@@ -18,8 +18,8 @@ using OpenFailedLater = std::function<void()>;
 // foreground and that ends much later says nothing about the opening.
 inline constexpr int kOpenVerdictMs = 15000;
 
-// False when nothing could be started at all. Otherwise `failedLater` runs (on the thread of
-// `context`, and only while `context` lives) when the opener exits with an error within
+// False when nothing could be started at all. Otherwise `failedLater` runs (on the calling thread,
+// and only while `context` lives when one is given) when the opener exits with an error within
 // kOpenVerdictMs.
 bool openWithDesktop(const QUrl& url, QObject* context, OpenFailedLater failedLater);
 
