@@ -67,6 +67,30 @@ TEST_F(CliSerial, DownloadThenUploadIntoANewFile) {
     EXPECT_EQ(subnet.nodes[0].address, "9");
 }
 
+// The slowest rates Serial Connection offers, with the simulator pacing the line as a cable does:
+// a 17-byte request alone is on the line for 567 ms at 300 baud, longer than the reply's bound.
+TEST_F(CliSerial, TheSlowestRatesDownloadAndUpload) {
+    for (const char* baud : {"300", "600"}) {
+        SCOPED_TRACE(baud);
+        SimulatorProcess sim(VELTRANE_GWSIM, {"--serial", "--device-code", "1", "--baud", baud});
+        ASSERT_FALSE(sim.serialPath().empty()) << sim.output();
+        const std::string project = writeProject(std::string("slow") + baud + ".chg", 1);
+        const RunResult down = cli({"download", project, "--port", sim.serialPath(), "--baud", baud});
+        ASSERT_EQ(down.exitCode, 0) << down.out << down.err;
+        EXPECT_NE(down.out.find(tr(Str::SerialDownloadSuccess)), std::string::npos);
+
+        const std::string base = writeProject(std::string("base") + baud + ".chg", 0);
+        const std::string out = file(std::string("up") + baud + ".chg");
+        const RunResult up = cli({"upload", "--port", sim.serialPath(), "--into", base, "-o", out, "--baud", baud});
+        ASSERT_EQ(up.exitCode, 0) << up.out << up.err;
+        ProjectState current;
+        const Result<LoadedProject> read = readProjectFile(out, current);
+        ASSERT_TRUE(read.ok()) << read.message();
+        ASSERT_EQ(read->project.subnets[0].commandCount, 1);
+        EXPECT_EQ(read->project.subnets[0].commands[0].startAddress, "100");
+    }
+}
+
 TEST_F(CliSerial, FailuresExitNonZeroWithTheirMessage) {
     const std::string project = writeProject("in.chg", 2);
     {

@@ -103,30 +103,6 @@ TEST(SerialTransferOverPty, DownloadThenUploadRoundTrips) {
     EXPECT_EQ(uploaded.subnets[0].commandCount, 7);
 }
 
-// The slowest offered rates, with the line paced as a cable would: a 17-byte request alone takes
-// 567 ms at 300 baud, longer than the reply's 300 ms bound.
-TEST(SerialTransferOverPty, SlowRatesDownloadAndUpload) {
-    for (const int baud : {300, 600}) {
-        SCOPED_TRACE(baud);
-        PtyGatewayThread gateway({.deviceCode = 1, .firmwareVersion = 35}, baud);
-        ASSERT_EQ(gateway.problem(), "");
-        ProjectBuilder b = deviceNetProject(1);
-        serial::SerialDownload download(b.project, b.state);
-        const LineRun down = transfer(download, gateway.path(), baud);
-        ASSERT_TRUE(down.result.status) << messageOf(down);
-        EXPECT_TRUE(download.finished());
-
-        serial::SerialUpload upload(b.state);
-        const LineRun up = transfer(upload, gateway.path(), baud);
-        ASSERT_TRUE(up.result.status) << messageOf(up);
-        Project uploaded = b.project;
-        ProjectState state = b.state;
-        upload.applyTo(uploaded, state);
-        EXPECT_EQ(uploaded.subnets[0].commandCount, 1);
-        EXPECT_EQ(uploaded.subnets[0].commands[0].startAddress, "0");
-    }
-}
-
 // Each fault on the line, with the message the user gets and whether the transfer still succeeds.
 TEST(SerialTransferOverPty, FaultsOnTheLine) {
     using K = sim::SerialFault::Kind;
