@@ -7,6 +7,7 @@
 #include "core/editor/select_command.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableWidget>

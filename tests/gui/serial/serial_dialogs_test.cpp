@@ -288,8 +288,9 @@ TEST(SerialDialogs, ARangeRefusalNamesTheBufferInItsDetail) {
             return;
         }
         shown.push_back({box->text(), box->informativeText()});
-        if (shown.size() == 1)
+        if (shown.size() == 1) {
             EXPECT_TRUE(box->grab().save(screenshot("download_range_refusal.png")));
+        }
         box->buttons().constFirst()->click();
         if (shown.size() < 2)
             QTimer::singleShot(10, answer);

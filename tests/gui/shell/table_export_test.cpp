@@ -47,7 +47,7 @@ TEST(ExportCommands, WritesWithTheFiltersExtensionAndSaysWhere) {
         dialog->selectNameFilter(QStringLiteral("Excel workbook (*.xlsx)"));
         dialog->selectFile(typed);
         answered = true;
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();  // the file dialog's own accept, as its Save button
     });
     w.router().trigger(CommandId::ExportCommands);
     ASSERT_TRUE(answered);
