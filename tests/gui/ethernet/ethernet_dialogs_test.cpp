@@ -359,6 +359,8 @@ TEST(EthernetConnectionDialog, TheAddressTakesTypingWhereverTheCursorIs) {
     address->setCursorPosition(0);
     QTest::keyClicks(address, "3");
     EXPECT_EQ(address->text(), "127.10.0.100");
+    QDir().mkpath(QStringLiteral(VELTRANE_BINARY_DIR "/screenshots"));
+    EXPECT_TRUE(connection.grab().save(QStringLiteral(VELTRANE_BINARY_DIR "/screenshots/ethernet_connection_typed.png")));
 
     connection.accept();
     EXPECT_TRUE(selection.DirectAddressMode);

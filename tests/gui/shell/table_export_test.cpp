@@ -5,6 +5,7 @@
 #include "app/table/table_file_dialog.h"
 #include "support/gui_test_support.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QStatusBar>
 #include <QTest>
@@ -54,6 +55,8 @@ TEST(ExportCommands, WritesWithTheFiltersExtensionAndSaysWhere) {
     EXPECT_TRUE(QFile::exists(typed + ".xlsx"));
     EXPECT_FALSE(QFile::exists(typed));
     EXPECT_EQ(w.statusBar()->currentMessage(), "The commands were written to " + typed + ".xlsx");
+    QDir().mkpath(QStringLiteral(VELTRANE_BINARY_DIR "/screenshots"));
+    EXPECT_TRUE(w.statusBar()->grab().save(QStringLiteral(VELTRANE_BINARY_DIR "/screenshots/export_commands_status.png")));
 }
 
 }  // namespace
