@@ -157,7 +157,7 @@ TEST_F(CliTest, WrongCommandLinesGiveTheUsageAndExitTwo) {
     ASSERT_EQ(cli({"new", file("p.chg")}).exitCode, 0);
     const std::string p = file("p.chg");
     const std::vector<std::vector<std::string>> lines = {
-        {"automap"},          {"automap", p, "--bogus"},  {"automap", p, "-o"},  {"automap", p, "--answer", "yes"},
+        {"automap"},          {"automap", p, "--bogus"},  {"automap", p, "-o"},
         {"check"},            {"check", p, "--bogus"},    {"check", p, p},
         {"conflicts"},        {"conflicts", p, "--png"},  {"conflicts", p, "-x"},
         {"export", p},        {"export", p, "o.xlsx", "--template"},
@@ -177,6 +177,11 @@ TEST_F(CliTest, WrongCommandLinesGiveTheUsageAndExitTwo) {
         EXPECT_EQ(run.err, "usage: veltrane-cli " + usage->second + "\n");
         EXPECT_EQ(run.out, "");
     }
+    // A value the option does not take: the usage, then the values it does.
+    const RunResult wrongValue = cli({"automap", p, "--answer", "yes"});
+    EXPECT_EQ(wrongValue.exitCode, 2);
+    EXPECT_EQ(wrongValue.err, "usage: veltrane-cli automap FILE.chg [-o OUT.chg] [--answer ok|cancel]\n"
+                              "--answer: yes not in {ok,cancel}\n");
     for (const std::vector<std::string>& line : std::vector<std::vector<std::string>>{
              {"edit", "new", "--select"}, {"edit", "new", "--bogus"}, {"edit", "new", "-o"}}) {
         const RunResult run = cli(line);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace veltrane;
@@ -372,19 +373,25 @@ TEST(FieldbusRows, HelpTexts) {
 // rows themselves: each such switch changes them, and where the table says another set switch
 // decides them, the rows are that switch's alone.
 TEST(FieldbusRows, SizeRowsFollowTheSwitchTheTableNames) {
-    const auto sizeRows = [](std::int32_t type, const ModelFlags& flags) {
+    // Rows first to last as "title=value" lines: the inputs and outputs rows, or the first five.
+    const auto rowsOf = [](std::int32_t type, const ModelFlags& flags, std::size_t first, std::size_t last) {
         Gateway g({type, [&flags](ModelFlags& f) { f = flags; }});
         std::vector<ParameterRow> rows = g.rows.rows();
-        rows.resize(5);
-        return rows;
+        rows.resize(std::max(rows.size(), last + 1));
+        std::string text;
+        for (std::size_t row = first; row <= last; ++row)
+            text += rows[row].title + "=" + rows[row].value + "\n";
+        return text;
     };
+    const auto fieldbusRows = [&](std::int32_t type, const ModelFlags& flags) { return rowsOf(type, flags, 0, 4); };
+    const auto sizeRows = [&](std::int32_t type, const ModelFlags& flags) { return rowsOf(type, flags, 1, 2); };
     for (const std::int32_t type : {device::Profibus, device::ProfibusFilter, device::Profibus7}) {
         for (const ModelSwitch& a : modelSwitches()) {
             if (a.profibusSizesRank == 0 || !switchTakesEffect(a, type))
                 continue;
             ModelFlags alone;
             alone.*a.flag = true;
-            EXPECT_NE(sizeRows(type, alone), sizeRows(type, ModelFlags{})) << type << " " << a.name;
+            EXPECT_NE(fieldbusRows(type, alone), fieldbusRows(type, ModelFlags{})) << type << " " << a.name;
             for (const ModelSwitch& b : modelSwitches()) {
                 if (&a == &b || !switchTakesEffect(b, type))
                     continue;
