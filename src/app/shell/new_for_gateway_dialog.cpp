@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,13 +29,15 @@ NewForGatewayDialog::NewForGatewayDialog(const NewProjectKind& current, QWidget*
         box->setChecked(current.flags.*s.flag);
         auto* explanation = new QLabel(qtr(s.explanation), group);
         explanation->setWordWrap(true);
+        explanation->installEventFilter(this);
         // Indented under its box, so that each line reads as the box's own.
         explanation->setContentsMargins(box->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6, 0, 0, 4);
         explanation->setForegroundRole(QPalette::PlaceholderText);
         switches->addWidget(box);
         switches->addWidget(explanation);
         m_switches.push_back({&s, box, explanation});
-        connect(box, &QCheckBox::toggled, this, &NewForGatewayDialog::explainSwitches);
+        // A note may come or go under another switch: lines and size follow, as for a new type.
+        connect(box, &QCheckBox::toggled, this, &NewForGatewayDialog::showSwitchesOfType);
     }
 
     auto* form = new QFormLayout;
@@ -87,6 +90,19 @@ NewProjectKind NewForGatewayDialog::kind() const {
         if (switchTakesEffect(*row.modelSwitch, kind.deviceType) && row.box->isChecked())
             kind.flags.*row.modelSwitch->flag = true;
     return kind;
+}
+
+bool NewForGatewayDialog::eventFilter(QObject* watched, QEvent* event) {
+    // A wrapped line asks for the height its lines need at the width it got, so that no line of
+    // an explanation is cut off when a note makes it longer.
+    if (event->type() == QEvent::Resize) {
+        if (auto* label = qobject_cast<QLabel*>(watched)) {
+            const int needed = label->heightForWidth(label->width());
+            if (needed > 0 && label->minimumHeight() != needed)
+                label->setMinimumHeight(needed);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QLabel* NewForGatewayDialog::explanation(std::string_view name) const {

@@ -25,6 +25,9 @@ public:
     // The line shown under a switch.
     QLabel* explanation(std::string_view name) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showSwitchesOfType();
     // Each switch's line, with a note where another ticked switch decides its size rows.

@@ -118,6 +118,7 @@ TEST(NewForGateway, ExplanationsSayWhichSwitchDecidesTheSizes) {
     EXPECT_TRUE(dialog.explanation("commandStatusModel")->text().contains(
         QStringLiteral("Setting through Hardware Configuration of PROFIBUS DP")));
     EXPECT_FALSE(dialog.explanation("commandStatusModel")->text().contains(QStringLiteral("With ")));
+    QApplication::processEvents();
     EXPECT_TRUE(dialog.grab().save(screenshotDir() + QStringLiteral("/new_for_gateway_type1.png")));
     QTest::mouseClick(commandStatus, Qt::LeftButton, {}, QPoint(8, commandStatus->height() / 2));
     EXPECT_FALSE(dialog.explanation("configDataModel")->text().contains(QStringLiteral("With ")));
