@@ -205,8 +205,8 @@ TEST(DebugPlot, SelectedCommandsFollowTheReportsAndRowsAreColoured) {
             ASSERT_LT(sampleAt, a.samples.size());
             const TrendSample& s = a.samples[sampleAt++];
             ASSERT_EQ(s.count, 2);
-            EXPECT_EQ(s.values[0], r.data[0] << 8 | r.data[1]) << i;
-            EXPECT_EQ(s.values[1], r.data[2] << 8 | r.data[3]) << i;
+            EXPECT_EQ(s.high[0], r.data[0] << 8 | r.data[1]) << i;
+            EXPECT_EQ(s.low[1], r.data[2] << 8 | r.data[3]) << i;
         } else {
             ASSERT_LT(markAt, a.marks.size());
             EXPECT_EQ(a.marks[markAt++].status, report_status::Exception);
@@ -214,7 +214,7 @@ TEST(DebugPlot, SelectedCommandsFollowTheReportsAndRowsAreColoured) {
     }
     EXPECT_EQ(sampleAt, a.samples.size());
     EXPECT_EQ(markAt, a.marks.size());
-    EXPECT_EQ(c.samples.back().values[0], 199);
+    EXPECT_EQ(c.samples.back().high[0], 199);
     EXPECT_EQ(c.marks.size(), 3u);
     for (const TrendTrack& track : dialog.trend().tracks())
         for (std::size_t i = 1; i < track.samples.size(); ++i)
