@@ -39,12 +39,12 @@ TEST(ColumnRanges, MovingOnDropsTheOldestColumnsOnly) {
     ranges.reset(4, 400, 399);
     for (int t = 0; t < 400; t += 100)
         ranges.add(0, t, static_cast<std::uint16_t>(t), static_cast<std::uint16_t>(t));
-    ranges.advanceTo(650);  // two columns on: 200 .. 699
+    ranges.advanceTo(550);  // two columns on: 200 .. 599
     EXPECT_EQ(ranges.at(0, 0).high, 200);
     EXPECT_EQ(ranges.at(0, 1).high, 300);
     EXPECT_FALSE(ranges.at(0, 2).used());  // new columns start empty, not with what the slot held
     EXPECT_FALSE(ranges.at(0, 3).used());
-    ranges.add(0, 650, 1, 1);
+    ranges.add(0, 550, 1, 1);
     EXPECT_EQ(ranges.at(0, 3).low, 1);
     ranges.advanceTo(100);  // back: nothing changes
     EXPECT_EQ(ranges.at(0, 0).high, 200);
