@@ -22,6 +22,7 @@
 #include "app/debug/debug_dialog.h"
 #include "app/debug/live_table_model.h"
 #include "app/debug/trend_plot.h"
+#include "core/debug/debug_monitor.h"
 #include "core/debug/trend_series.h"
 #include "core/interaction/file_chooser.h"
 #include "core/interaction/prompter.h"
@@ -152,7 +153,7 @@ struct Times {
         }
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
-        const auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size()))]; };
+        const auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * static_cast<double>(sorted.size())))]; };
         std::printf("%-34s n %3zu  median %7.1f ms  p95 %7.1f ms  worst %7.1f ms\n", what, sorted.size(), at(0.5),
                     at(0.95), sorted.back());
     }
@@ -189,7 +190,7 @@ std::string eightCommandState(const std::filesystem::path& dir) {
 double waitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < ms)
+    while (!done() && clock.elapsed() < static_cast<qint64>(ms))
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
@@ -261,11 +262,13 @@ int main(int argc, char** argv) {
     const auto since = [](const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; };
     QElapsedTimer total;
     total.start();
-    for (int round = 0; total.elapsed() < options.seconds * 1000; ++round) {
+    for (int round = 0; static_cast<double>(total.elapsed()) < options.seconds * 1000; ++round) {
         QElapsedTimer clock;
         // A key: = zooms in, - zooms out again.
         const std::int64_t span = plot->spanMs();
         const std::uint64_t paints = plot->paintCount();
+        // A click on a button took the focus: keys go to the plot again, as after a click on it.
+        plot->setFocus();
         clock.start();
         input.key(&dialog, round % 2 == 0 ? XK_equal : XK_minus);
         waitFor([&] { return plot->spanMs() != span; }, 5000);

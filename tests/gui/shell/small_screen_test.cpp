@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -158,8 +159,9 @@ TEST(SmallScreen, SerialUploadShowsItsStepLinesAndNoteWhole) {
         // Whole: as wide as the text needs, as tall as its wrapped lines.
         const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
         EXPECT_GE(label->height(), needed) << label->text().toStdString();
-        if (!label->wordWrap())
+        if (!label->wordWrap()) {
             EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        }
     }
     expectFits(upload, QStringLiteral("serial-upload"));
 }
