@@ -77,7 +77,7 @@ struct VirtualScreen {
         const std::string display = ":" + std::to_string(60 + ::getpid() % 30);
         pid = ::fork();
         if (pid == 0) {
-            ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x600x24", "-nolisten", "tcp", nullptr);
+            ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x600x24", "-nolisten", "tcp", "-noreset", nullptr);
             std::_Exit(127);
         }
         const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);

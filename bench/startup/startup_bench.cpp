@@ -1,7 +1,9 @@
 // Start-up time and peak memory of the application against a bare Qt window (a QMainWindow holding
 // one QTreeWidget), under a real X server: the time from starting the program to its main window
 // being mapped (a splash screen does not count), and the peak resident memory of the process once
-// it has settled. Each program is started 11 times in turn; medians and their ratios are reported.
+// it has settled. Each program is started 11 times in turn; medians and their ratios are reported,
+// against the bare window at its default size and, for comparison, at the application's (the
+// screen is 1366 x 768, where the application opens maximized).
 // Build with -DCMAKE_BUILD_TYPE=Release for figures that mean something. Runs in a network
 // namespace of its own (it must run as root), each start with fresh settings.
 //
@@ -40,7 +42,7 @@ struct VirtualScreen {
         const std::string display = ":" + std::to_string(60 + ::getpid() % 30);
         pid = ::fork();
         if (pid == 0) {
-            ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp", nullptr);
+            ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp", "-noreset", nullptr);
             std::_Exit(127);
         }
         const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
@@ -81,7 +83,13 @@ struct Start {
     double peakMegabytes = 0;
 };
 
-Start startOnce(const std::string& program, const std::filesystem::path& home) {
+struct Program {
+    const char* name;
+    std::string path;
+    const char* argument;  // or nullptr
+};
+
+Start startOnce(const Program& program, const std::filesystem::path& home) {
     Display* display = XOpenDisplay(nullptr);
     Start result{-1, 0};
     if (!display)
@@ -96,7 +104,7 @@ Start startOnce(const std::string& program, const std::filesystem::path& home) {
         ::setenv("HOME", home.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        ::execl(program.c_str(), program.c_str(), nullptr);
+        ::execl(program.path.c_str(), program.path.c_str(), program.argument, nullptr);
         std::_Exit(127);
     }
     const auto deadline = begun + std::chrono::seconds(20);
@@ -143,28 +151,31 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("veltrane-startup-bench-" + std::to_string(::getpid()));
-    const std::vector<std::string> programs = {VELTRANE_BARE_WINDOW, VELTRANE_APP};
-    std::vector<std::vector<double>> seconds(2), megabytes(2);
-    // One start of each first, so that both find their libraries in the page cache.
-    for (const std::string& program : programs)
+    const std::vector<Program> programs = {{"bare QMainWindow + QTreeWidget", VELTRANE_BARE_WINDOW, nullptr},
+                                           {"the same, maximized", VELTRANE_BARE_WINDOW, "--maximized"},
+                                           {"veltrane", VELTRANE_APP, nullptr}};
+    std::vector<std::vector<double>> seconds(programs.size()), megabytes(programs.size());
+    // One start of each first, so that all find their libraries in the page cache.
+    for (const Program& program : programs)
         startOnce(program, home);
     for (int run = 0; run < runs; ++run)
         for (std::size_t p = 0; p < programs.size(); ++p) {
             const Start start = startOnce(programs[p], home);
             if (start.seconds < 0) {
-                std::fprintf(stderr, "startup_bench: %s mapped no window\n", programs[p].c_str());
+                std::fprintf(stderr, "startup_bench: %s mapped no window\n", programs[p].name);
                 return 1;
             }
             seconds[p].push_back(start.seconds);
             megabytes[p].push_back(start.peakMegabytes);
         }
     std::filesystem::remove_all(home);
-    const char* names[] = {"bare QMainWindow + QTreeWidget", "veltrane"};
     for (std::size_t p = 0; p < programs.size(); ++p)
-        std::printf("%-32s start %6.3f s (min %6.3f, max %6.3f)  peak RSS %6.1f MB\n", names[p], median(seconds[p]),
+        std::printf("%-32s start %6.3f s (min %6.3f, max %6.3f)  peak RSS %6.1f MB\n", programs[p].name, median(seconds[p]),
                     *std::min_element(seconds[p].begin(), seconds[p].end()),
                     *std::max_element(seconds[p].begin(), seconds[p].end()), median(megabytes[p]));
-    std::printf("ratio (median of %d)              start %6.2fx  peak RSS %6.2fx\n", runs,
-                median(seconds[1]) / median(seconds[0]), median(megabytes[1]) / median(megabytes[0]));
+    for (std::size_t reference = 0; reference < 2; ++reference)
+        std::printf("veltrane / %-21s start %6.2fx  peak RSS %6.2fx  (medians of %d)\n", programs[reference].name,
+                    median(seconds[2]) / median(seconds[reference]), median(megabytes[2]) / median(megabytes[reference]),
+                    runs);
     return 0;
 }
