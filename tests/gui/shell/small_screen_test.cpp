@@ -81,10 +81,13 @@ void expectFits(QWidget& window, const QString& name) {
     }
     EXPECT_GT(buttons, 0);
     // Where the window did not need all of the screen's height, its content does not scroll.
-    if (window.height() + kWindowFrameHeight < screen.height())
-        for (QScrollArea* area : window.findChildren<QScrollArea*>())
-            if (area->window() == &window && area->isVisible() && area->widget())
+    if (window.height() + kWindowFrameHeight < screen.height()) {
+        for (QScrollArea* area : window.findChildren<QScrollArea*>()) {
+            if (area->window() == &window && area->isVisible() && area->widget()) {
                 EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << area->widget()->metaObject()->className();
+            }
+        }
+    }
     EXPECT_TRUE(window.grab().save(shot(name)));
 }
 
