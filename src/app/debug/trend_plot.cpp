@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace veltrane {
 
@@ -87,9 +88,11 @@ TrendPlot::TrendPlot(const TrendSeries& series, DebugTransport transport, QWidge
 void TrendPlot::seriesChanged() {
     if (m_paused || m_frame->isActive())
         return;
-    // At most one frame per refresh of the screen, however often reports come.
+    // At most one frame per refresh of the screen, however often reports come, and never more than
+    // a third of the time in painting: a busy plot (many lines, values over the whole range) then
+    // shows fewer frames rather than keeping keys and clicks waiting.
     const qreal rate = screen() ? screen()->refreshRate() : 60.0;
-    const auto interval = static_cast<qint64>(1000.0 / (rate > 1.0 ? rate : 60.0));
+    const auto interval = std::max(static_cast<qint64>(1000.0 / (rate > 1.0 ? rate : 60.0)), 3 * m_lastPaintMs);
     const qint64 since = m_sincePaint.isValid() ? m_sincePaint.elapsed() : interval;
     m_frame->start(static_cast<int>(std::max<qint64>(0, interval - since)));
 }
@@ -237,6 +240,12 @@ void TrendPlot::updateRanges() {
 void TrendPlot::paintEvent(QPaintEvent*) {
     ++m_paints;
     m_sincePaint.restart();
+    // Measured to the end of this function, whichever return it takes.
+    struct PaintClock {
+        const QElapsedTimer& started;
+        qint64& lastMs;
+        ~PaintClock() { lastMs = started.elapsed(); }
+    } paintClock{m_sincePaint, m_lastPaintMs};
     QPainter painter(this);
     const QPalette& pal = palette();
     painter.fillRect(rect(), pal.color(QPalette::Base));
@@ -308,6 +317,8 @@ void TrendPlot::paintEvent(QPaintEvent*) {
     // A one-pixel cosmetic pen without antialiasing: the cheapest line the raster engine draws.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setClipRect(area);
+    // Each column is walked from the end nearer the last one's, so the step between columns stays
+    // short instead of crossing the whole range again.
     QPolygonF points;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         points.clear();
@@ -315,9 +326,12 @@ void TrendPlot::paintEvent(QPaintEvent*) {
             const ValueRange& range = m_ranges.at(lines[i], c);
             if (!range.used())
                 continue;
-            points.append(QPointF(area.left() + c, yOf(range.high)));
+            double from = yOf(range.high), to = yOf(range.low);
+            if (!points.isEmpty() && std::abs(points.back().y() - to) < std::abs(points.back().y() - from))
+                std::swap(from, to);
+            points.append(QPointF(area.left() + c, from));
             if (range.low != range.high)
-                points.append(QPointF(area.left() + c, yOf(range.low)));
+                points.append(QPointF(area.left() + c, to));
         }
         QPen pen(trendLineColour(i), 0);
         pen.setCosmetic(true);

@@ -85,7 +85,8 @@ private:
     std::vector<std::int64_t> m_takenUpToMs;
 
     QTimer* m_frame = nullptr;
-    QElapsedTimer m_sincePaint;
+    QElapsedTimer m_sincePaint;  // restarted as a paint begins
+    qint64 m_lastPaintMs = 0;     // what the last paint took
     // What the last paint showed beside the lines: when neither changed, a frame repaints the plot
     // area alone.
     ValueRange m_paintedRange;
