@@ -3,7 +3,8 @@
 // being mapped (a splash screen does not count), and the peak resident memory of the process once
 // it has settled. Each program is started 11 times in turn; medians and their ratios are reported,
 // against the bare window at its default size and, for comparison, at the application's (the
-// screen is 1366 x 768, where the application opens maximized).
+// screen is 1366 x 768, where the application opens maximized), and the bare window linked with the
+// libraries the application links beyond Qt Widgets (what loading them costs).
 // Build with -DCMAKE_BUILD_TYPE=Release for figures that mean something. Runs in a network
 // namespace of its own (it must run as root), each start with fresh settings.
 //
@@ -153,7 +154,9 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("veltrane-startup-bench-" + std::to_string(::getpid()));
     const std::vector<Program> programs = {{"bare QMainWindow + QTreeWidget", VELTRANE_BARE_WINDOW, nullptr},
                                            {"the same, maximized", VELTRANE_BARE_WINDOW, "--maximized"},
+                                           {"the same, with the app's libraries", VELTRANE_BARE_WINDOW_LINKED, nullptr},
                                            {"veltrane", VELTRANE_APP, nullptr}};
+    const std::size_t app = programs.size() - 1;
     std::vector<std::vector<double>> seconds(programs.size()), megabytes(programs.size());
     // One start of each first, so that all find their libraries in the page cache.
     for (const Program& program : programs)
@@ -170,12 +173,12 @@ int main(int argc, char** argv) {
         }
     std::filesystem::remove_all(home);
     for (std::size_t p = 0; p < programs.size(); ++p)
-        std::printf("%-32s start %6.3f s (min %6.3f, max %6.3f)  peak RSS %6.1f MB\n", programs[p].name, median(seconds[p]),
+        std::printf("%-36s start %6.3f s (min %6.3f, max %6.3f)  peak RSS %6.1f MB\n", programs[p].name, median(seconds[p]),
                     *std::min_element(seconds[p].begin(), seconds[p].end()),
                     *std::max_element(seconds[p].begin(), seconds[p].end()), median(megabytes[p]));
-    for (std::size_t reference = 0; reference < 2; ++reference)
-        std::printf("veltrane / %-21s start %6.2fx  peak RSS %6.2fx  (medians of %d)\n", programs[reference].name,
-                    median(seconds[2]) / median(seconds[reference]), median(megabytes[2]) / median(megabytes[reference]),
-                    runs);
+    for (std::size_t reference = 0; reference < app; ++reference)
+        std::printf("veltrane / %-34s start %6.2fx  peak RSS %6.2fx  (medians of %d)\n", programs[reference].name,
+                    median(seconds[app]) / median(seconds[reference]),
+                    median(megabytes[app]) / median(megabytes[reference]), runs);
     return 0;
 }
