@@ -1,6 +1,7 @@
 #include "app/debug/debug_dialog.h"
 
 #include "app/common/qt_text.h"
+#include "app/common/window_fit.h"
 #include "app/debug/live_table_model.h"
 #include "app/debug/report_list_model.h"
 #include "app/debug/trace_writer.h"
@@ -161,11 +162,12 @@ void DebugDialog::buildUi() {
     buttonRow->addStretch(1);
     buttonRow->addWidget(exitButton);
 
+    // On a small screen the panes scroll; the send row and the buttons stay in view below them.
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(scrollingArea(splitter, this), 1);
     layout->addLayout(sendRow);
     layout->addLayout(buttonRow);
-    resize(1000, 860);
+    fitToScreen(this, {1000, 860});
 }
 
 QWidget* DebugDialog::buildPlotPane(QWidget* parent) {

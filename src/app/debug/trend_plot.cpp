@@ -5,7 +5,10 @@
 #include "core/debug/trend_series.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace veltrane {
 
@@ -21,7 +25,7 @@ namespace {
 // The spans a zoom steps through.
 constexpr std::array<std::int64_t, 12> kSpans = {1'000,  2'000,  5'000,   10'000,  20'000,  30'000,
                                                  60'000, 120'000, 300'000, 600'000, 1'200'000, 3'600'000};
-// Distinct, muted line colours; a command's values take consecutive ones.
+// Distinct, muted line colours for the first lines; a command's values take consecutive ones.
 constexpr std::array<QRgb, 10> kLineColours = {0x1F77B4, 0xE07B00, 0x2CA02C, 0x9467BD, 0x8C564B,
                                                0x17BECF, 0xD62728, 0x7F7F7F, 0xBCBD22, 0xE377C2};
 constexpr int kLeftMargin = 58;
@@ -30,12 +34,8 @@ constexpr int kTopMargin = 24;     // the legend's row
 constexpr int kMarkStrip = 12;     // marks, below the plot area
 constexpr int kBottomMargin = kMarkStrip + 20;
 
-// One pixel column of one value's line.
-struct ColumnRange {
-    std::uint16_t low = std::numeric_limits<std::uint16_t>::max();
-    std::uint16_t high = 0;
-    bool used() const { return low <= high; }
-};
+// Each command's values take lines of their own in the column ranges.
+std::size_t lineOf(std::size_t track, std::size_t value) { return track * kTrendMaxValues + value; }
 
 std::int64_t niceStep(std::int64_t rough) {
     for (const std::int64_t step : {100, 200, 500, 1'000, 2'000, 5'000, 10'000, 15'000, 30'000, 60'000, 120'000,
@@ -65,15 +65,48 @@ std::string secondsText(std::int64_t ms) {
 
 }  // namespace
 
+QColor trendLineColour(std::size_t line) {
+    if (line < kLineColours.size())
+        return QColor(kLineColours[line]);
+    // The golden angle keeps consecutive hues far apart; two tones keep neighbours apart as well.
+    const std::size_t n = line - kLineColours.size();
+    const double hue = std::fmod(0.07 + static_cast<double>(n) * 0.381966011250105, 1.0);
+    const bool dark = n % 2 == 1;
+    return QColor::fromHsvF(static_cast<float>(hue), dark ? 0.9f : 0.6f, dark ? 0.55f : 0.85f);
+}
+
 TrendPlot::TrendPlot(const TrendSeries& series, DebugTransport transport, QWidget* parent)
     : QWidget(parent), m_series(series), m_transport(transport) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSpan(std::min<std::int64_t>(m_spanMs, series.windowMs()));
+    m_frame = new QTimer(this);
+    m_frame->setSingleShot(true);
+    connect(m_frame, &QTimer::timeout, this, &TrendPlot::paintFrame);
 }
 
 void TrendPlot::seriesChanged() {
-    if (!m_paused)
+    if (m_paused || m_frame->isActive())
+        return;
+    // At most one frame per refresh of the screen, however often reports come, and never more than
+    // a third of the time in painting: a busy plot (many lines, values over the whole range) then
+    // shows fewer frames rather than keeping keys and clicks waiting.
+    const qreal rate = screen() ? screen()->refreshRate() : 60.0;
+    const auto interval = std::max(static_cast<qint64>(1000.0 / (rate > 1.0 ? rate : 60.0)), 3 * m_lastPaintMs);
+    const qint64 since = m_sincePaint.isValid() ? m_sincePaint.elapsed() : interval;
+    m_frame->start(static_cast<int>(std::max<qint64>(0, interval - since)));
+}
+
+void TrendPlot::paintFrame() {
+    updateRanges();
+    std::size_t lines = 0;
+    for (std::size_t l = 0; l < m_ranges.lineCount(); ++l)
+        lines += m_ranges.lineUsed(l);
+    const ValueRange range = m_ranges.overall();
+    // The axes and the legend stay as they are unless the value range or the lines changed.
+    if (lines == m_paintedLines && range.low == m_paintedRange.low && range.high == m_paintedRange.high)
+        update(plotArea().adjusted(0, 0, 0, kMarkStrip));
+    else
         update();
 }
 
@@ -109,11 +142,23 @@ void TrendPlot::zoomOut() {
         setSpan(*larger);
 }
 
+std::int64_t TrendPlot::earliestEndMs() const {
+    const std::int64_t latest = m_series.latestMs();
+    std::int64_t oldest = latest;
+    for (const TrendTrack& track : m_series.tracks()) {
+        if (!track.samples.empty())
+            oldest = std::min(oldest, track.samples.front().timeMs);
+        if (!track.marks.empty())
+            oldest = std::min(oldest, track.marks.front().timeMs);
+    }
+    return std::min(latest, oldest + m_spanMs);
+}
+
 void TrendPlot::pan(int direction) {
     if (!m_paused)
         return;
-    // A quarter of the view per step, never past the newest report.
-    m_pausedEndMs = std::min(m_series.latestMs(), m_pausedEndMs + direction * m_spanMs / 4);
+    // A quarter of the view per step, never past the newest report nor the view off the oldest.
+    m_pausedEndMs = std::clamp(m_pausedEndMs + direction * m_spanMs / 4, earliestEndMs(), m_series.latestMs());
     update();
 }
 
@@ -156,12 +201,55 @@ void TrendPlot::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
+QRect TrendPlot::plotArea() const {
+    return {kLeftMargin, kTopMargin, std::max(1, width() - kLeftMargin - kRightMargin),
+            std::max(1, height() - kTopMargin - kBottomMargin)};
+}
+
+void TrendPlot::rebuildRanges(const QRect& area, std::int64_t end) {
+    m_ranges.reset(area.width(), m_spanMs, end);
+    m_rangesRevision = m_series.revision();
+    m_rangesSpanMs = m_spanMs;
+    m_rangesColumns = area.width();
+    m_takenUpToMs.assign(m_series.tracks().size(), std::numeric_limits<std::int64_t>::min());
+}
+
+void TrendPlot::updateRanges() {
+    const QRect area = plotArea();
+    const std::int64_t end = endMs();
+    const std::vector<TrendTrack>& tracks = m_series.tracks();
+    if (m_series.revision() != m_rangesRevision || m_spanMs != m_rangesSpanMs || area.width() != m_rangesColumns ||
+        m_takenUpToMs.size() != tracks.size() || end < m_rangesEndMs)
+        rebuildRanges(area, end);
+    m_ranges.advanceTo(end);
+    m_rangesEndMs = end;
+    // The newest sample taken before is taken again: reports may since have widened its ranges.
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        const auto& samples = tracks[t].samples;
+        const std::int64_t from = std::max(m_takenUpToMs[t], end - m_spanMs);
+        auto it = std::lower_bound(samples.begin(), samples.end(), from,
+                                   [](const TrendSample& s, std::int64_t ms) { return s.timeMs < ms; });
+        for (; it != samples.end() && it->timeMs <= end; ++it) {
+            for (std::size_t v = 0; v < it->count; ++v)
+                m_ranges.add(lineOf(t, v), it->timeMs, it->low[v], it->high[v]);
+            m_takenUpToMs[t] = it->timeMs;
+        }
+    }
+}
+
 void TrendPlot::paintEvent(QPaintEvent*) {
+    ++m_paints;
+    m_sincePaint.restart();
+    // Measured to the end of this function, whichever return it takes.
+    struct PaintClock {
+        const QElapsedTimer& started;
+        qint64& lastMs;
+        ~PaintClock() { lastMs = started.elapsed(); }
+    } paintClock{m_sincePaint, m_lastPaintMs};
     QPainter painter(this);
     const QPalette& pal = palette();
     painter.fillRect(rect(), pal.color(QPalette::Base));
-    const QRect area(kLeftMargin, kTopMargin, std::max(1, width() - kLeftMargin - kRightMargin),
-                     std::max(1, height() - kTopMargin - kBottomMargin));
+    const QRect area = plotArea();
     const QColor text = pal.color(QPalette::Text);
     const QColor grid = pal.color(QPalette::Mid).lighter(130);
     painter.setPen(grid);
@@ -169,46 +257,26 @@ void TrendPlot::paintEvent(QPaintEvent*) {
 
     const std::vector<TrendTrack>& tracks = m_series.tracks();
     if (tracks.empty()) {
+        m_paintedLines = 0;
+        m_paintedRange = {};
         painter.setPen(pal.color(QPalette::PlaceholderText));
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, qtr(Str::DebugPlotHint));
         return;
     }
 
-    const std::int64_t end = endMs();
+    updateRanges();
+    const std::int64_t end = m_rangesEndMs;
     const std::int64_t start = end - m_spanMs;
-    const int columns = area.width();
-    const auto columnOf = [&](std::int64_t t) {
-        return static_cast<int>(std::clamp<std::int64_t>((t - start) * columns / m_spanMs, 0, columns - 1));
-    };
-
-    // One pass over the samples in view: each value's range per pixel column, and the overall range.
-    struct Line {
-        std::size_t track = 0;
-        std::size_t value = 0;
-        std::vector<ColumnRange> columns;
-    };
-    std::vector<Line> lines;
-    int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
-    for (std::size_t t = 0; t < tracks.size(); ++t) {
-        const auto& samples = tracks[t].samples;
-        const auto first = std::lower_bound(samples.begin(), samples.end(), start,
-                                            [](const TrendSample& s, std::int64_t ms) { return s.timeMs < ms; });
-        const std::size_t firstLine = lines.size();
-        for (auto it = first; it != samples.end() && it->timeMs <= end; ++it) {
-            const int column = columnOf(it->timeMs);
-            while (lines.size() - firstLine < it->count)
-                lines.push_back({t, lines.size() - firstLine, std::vector<ColumnRange>(static_cast<std::size_t>(columns))});
-            for (std::size_t v = 0; v < it->count; ++v) {
-                ColumnRange& range = lines[firstLine + v].columns[static_cast<std::size_t>(column)];
-                const std::uint16_t value = it->values[v];
-                range.low = std::min(range.low, value);
-                range.high = std::max(range.high, value);
-                low = std::min<int>(low, value);
-                high = std::max<int>(high, value);
-            }
-        }
-    }
-    if (low > high) {
+    const int columns = m_ranges.columns();
+    std::vector<std::size_t> lines;
+    for (std::size_t l = 0; l < m_ranges.lineCount(); ++l)
+        if (m_ranges.lineUsed(l))
+            lines.push_back(l);
+    const ValueRange overall = m_ranges.overall();
+    m_paintedLines = lines.size();
+    m_paintedRange = overall;
+    int low = overall.low, high = overall.high;
+    if (!overall.used()) {
         low = 0;
         high = 1;
     } else if (low == high) {
@@ -246,20 +314,28 @@ void TrendPlot::paintEvent(QPaintEvent*) {
     }
 
     // The lines: through each column's low and high, so a spike narrower than a pixel still shows.
+    // A one-pixel cosmetic pen without antialiasing: the cheapest line the raster engine draws.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setClipRect(area);
+    // Each column is walked from the end nearer the last one's, so the step between columns stays
+    // short instead of crossing the whole range again.
     QPolygonF points;
-    for (std::size_t l = 0; l < lines.size(); ++l) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         points.clear();
         for (int c = 0; c < columns; ++c) {
-            const ColumnRange& range = lines[l].columns[static_cast<std::size_t>(c)];
+            const ValueRange& range = m_ranges.at(lines[i], c);
             if (!range.used())
                 continue;
-            points.append(QPointF(area.left() + c, yOf(range.high)));
+            double from = yOf(range.high), to = yOf(range.low);
+            if (!points.isEmpty() && std::abs(points.back().y() - to) < std::abs(points.back().y() - from))
+                std::swap(from, to);
+            points.append(QPointF(area.left() + c, from));
             if (range.low != range.high)
-                points.append(QPointF(area.left() + c, yOf(range.low)));
+                points.append(QPointF(area.left() + c, to));
         }
-        painter.setPen(QPen(QColor(kLineColours[l % kLineColours.size()]), 1.5));
+        QPen pen(trendLineColour(i), 0);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
         if (points.size() == 1)
             painter.drawPoint(points.front());
         else
@@ -271,24 +347,24 @@ void TrendPlot::paintEvent(QPaintEvent*) {
     for (const TrendTrack& track : tracks) {
         const auto first = std::lower_bound(track.marks.begin(), track.marks.end(), start,
                                             [](const TrendMark& m, std::int64_t ms) { return m.timeMs < ms; });
-        int lastColumn[4] = {-1, -1, -1, -1};
+        std::int64_t lastColumn[4] = {-1, -1, -1, -1};
         for (auto it = first; it != track.marks.end() && it->timeMs <= end; ++it) {
-            const int column = columnOf(it->timeMs);
-            int& last = lastColumn[it->status & 3];
+            const std::int64_t column = std::clamp<std::int64_t>(m_ranges.viewColumnOf(it->timeMs), 0, columns - 1);
+            std::int64_t& last = lastColumn[it->status & 3];
             if (column == last)
                 continue;
             last = column;
             painter.setPen(QPen(statusMarkColour(it->status), 2));
-            const int x = area.left() + column;
+            const int x = area.left() + static_cast<int>(column);
             painter.drawLine(x, area.bottom() + 2, x, area.bottom() + kMarkStrip - 1);
         }
     }
 
     // Legend: one entry per line, as many as fit on the top row.
     int x = area.left();
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-        const LiveKey& key = tracks[lines[l].track].key;
-        const std::string value = std::to_string(lines[l].value);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LiveKey& key = tracks[lines[i] / kTrendMaxValues].key;
+        const std::string value = std::to_string(lines[i] % kTrendMaxValues);
         const QString name = m_transport == DebugTransport::Ethernet
                                  ? qformat(Str::DebugPlotSeriesEthernet, {std::to_string(key.serialIndex),
                                                                           std::to_string(key.slave),
@@ -299,7 +375,7 @@ void TrendPlot::paintEvent(QPaintEvent*) {
         if (x + entryWidth > area.right())
             break;
         const int y = (kTopMargin - metrics.height()) / 2;
-        painter.fillRect(QRect(x, y + metrics.height() / 2 - 2, 12, 4), QColor(kLineColours[l % kLineColours.size()]));
+        painter.fillRect(QRect(x, y + metrics.height() / 2 - 2, 12, 4), trendLineColour(i));
         painter.setPen(text);
         painter.drawText(QPointF(x + 16, y + metrics.ascent()), name);
         x += entryWidth;

@@ -1,6 +1,7 @@
 #include "app/ethernet/ethernet_connection_dialog.h"
 
 #include "app/common/qt_text.h"
+#include "app/common/window_fit.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -33,6 +34,7 @@ EthernetConnectionDialog::EthernetConnectionDialog(ethernet::GatewaySelection& s
     layout->addWidget(m_useSearch);
     layout->addWidget(m_address);
     layout->addWidget(buttons);
+    keepTitleWhole(this);
 }
 
 void EthernetConnectionDialog::accept() {

@@ -1,6 +1,7 @@
 #include "app/ethernet/ethernet_transfer_dialog.h"
 
 #include "app/common/qt_text.h"
+#include "app/common/window_fit.h"
 #include "transport/tcp_stream_socket.h"
 
 #include <QHBoxLayout>
@@ -37,6 +38,7 @@ EthernetTransferDialog::EthernetTransferDialog(Document& document, ethernet::Gat
     layout->addWidget(m_status);
     layout->addWidget(m_busy);
     layout->addLayout(buttons);
+    keepTitleWhole(this);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_action, &QPushButton::clicked, this, &EthernetTransferDialog::start);
     // The job sees the request between its waits and ends with a Cancelled result.
@@ -86,7 +88,11 @@ void EthernetTransferDialog::afterRun(const Status& status) {
 
 void EthernetTransferDialog::setStatus(Str text) { setStatusText(qtr(text)); }
 
-void EthernetTransferDialog::setStatusText(const QString& text) { m_status->setText(text); }
+void EthernetTransferDialog::setStatusText(const QString& text) {
+    m_status->setText(text);
+    // A longer message wraps onto more lines: the window grows to show them whole.
+    growToContent(this);
+}
 
 QString EthernetTransferDialog::aboutGateway(Str text) const { return qformat(text, {m_gateway.address}); }
 

@@ -1,6 +1,7 @@
 #include "app/ethernet/ethernet_upload_dialog.h"
 
 #include "app/common/qt_text.h"
+#include "app/common/window_fit.h"
 #include "core/transfer/upload_adoption.h"
 
 #include <QBoxLayout>
@@ -47,6 +48,7 @@ void EthernetUploadDialog::onFinished(const Status& status) {
         setStatus(Str::SerialUploadSuccess);
         m_note->setText(toQString(ethernetUploadNotCarried()));
         m_note->show();
+        growToContent(this);
     } else {
         showFailure(!status ? status.error() : read ? read->error() : makeError(ErrorKind::Cancelled, {}),
                     Str::EthUploadCancelled);

@@ -1,5 +1,6 @@
 #include "app/mapping/conflict_detection_dialog.h"
 
+#include "app/common/window_fit.h"
 #include "app/mapping/bit_popup.h"
 #include "app/mapping/buffer_colours.h"
 #include "app/mapping/buffer_grid_model.h"
@@ -90,10 +91,14 @@ ConflictDetectionDialog::ConflictDetectionDialog(const Project& project, const P
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     legend->addWidget(close);
 
+    // On a small screen the list and the grids scroll; the legend and Close stay in view.
+    auto* gridPane = new QWidget;
+    gridPane->setLayout(grids);
+    grids->setContentsMargins(0, 0, 0, 0);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grids, 1);
+    layout->addWidget(scrollingArea(gridPane, this), 1);
     layout->addLayout(legend);
-    resize(1060, 640);
+    fitToScreen(this, {1060, 640});
 }
 
 ConflictDetectionDialog::~ConflictDetectionDialog() {

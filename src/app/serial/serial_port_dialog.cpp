@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/common/qt_text.h"
+#include "app/common/window_fit.h"
 #include "core/strings/strings.h"
 
 namespace veltrane {
@@ -79,6 +80,7 @@ SerialPortDialog::SerialPortDialog(serial::SerialPortChoice& choice, int deviceT
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
+    keepTitleWhole(this);
 }
 
 void SerialPortDialog::accept() {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/common/qt_text.h"
+#include "app/common/window_fit.h"
 #include "app/transfer/verify_after_download.h"
 #include "core/link/serial/serial_download.h"
 #include "core/link/serial/serial_transfer.h"
@@ -103,6 +104,7 @@ SerialTransferDialog::SerialTransferDialog(Kind kind, Document& document, LinkSe
     layout->addStretch();
     layout->addLayout(buttons);
     setMinimumWidth(460);
+    keepTitleWhole(this);
 
     showPortLine();
     if (download)
@@ -258,6 +260,8 @@ void SerialTransferDialog::showCaptions(int deviceCode) {
     for (int i = 0; i < serial::kSubnetLines; ++i)
         m_captions[static_cast<std::size_t>(serial::kStepLines + i)]->setText(
             QString::fromStdString(captions.subnets[static_cast<std::size_t>(i)]));
+    // The step lines were empty when the window took its size.
+    growToContent(this);
 }
 
 void SerialTransferDialog::markDone(const std::vector<int>& lines) {
@@ -280,6 +284,7 @@ void SerialTransferDialog::onDownloaded(const DownloadOutcome& outcome) {
     m_title->clear();
     const std::string ending = downloadEnding(outcome);
     m_second->setText(toQString(ending));
+    growToContent(this);
     if (!outcome.checkPassed() && !(outcome.error && outcome.error->kind == ErrorKind::Cancelled))
         m_document.prompter().messageWithDetail(ending, downloadEndingDetail(outcome));
     emit transferEnded(true);
@@ -292,6 +297,7 @@ void SerialTransferDialog::onUploaded(const SerialUploadOutcome& outcome) {
         m_note->show();
         m_title->clear();
         m_second->setText(qtr(Str::SerialUploadSuccess));
+        growToContent(this);
         emit transferEnded(true);
         return;
     }

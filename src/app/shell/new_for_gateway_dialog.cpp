@@ -1,6 +1,7 @@
 #include "app/shell/new_for_gateway_dialog.h"
 
 #include "app/common/qt_text.h"
+#include "app/common/window_fit.h"
 #include "core/strings/strings.h"
 
 #include <QCheckBox>
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace veltrane {
 
@@ -47,13 +50,19 @@ NewForGatewayDialog::NewForGatewayDialog(const NewProjectKind& current, QWidget*
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The switches and the note scroll when a type has more than the screen holds; OK and Cancel
+    // stay in view below them.
+    auto* choices = new QWidget(this);
+    auto* choicesLayout = new QVBoxLayout(choices);
+    choicesLayout->setContentsMargins(0, 0, 0, 0);
+    choicesLayout->addWidget(group);
+    choicesLayout->addWidget(note);
+    choicesLayout->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(group);
-    layout->addWidget(note);
-    layout->addStretch();
+    layout->addWidget(scrollingArea(choices, this), 1);
     layout->addWidget(buttons);
-    setMinimumWidth(600);
+    setMinimumWidth(std::min(600, screenRoomFor(this).width()));
 
     connect(m_type, &QComboBox::currentIndexChanged, this, &NewForGatewayDialog::showSwitchesOfType);
     showSwitchesOfType();
@@ -69,7 +78,7 @@ void NewForGatewayDialog::showSwitchesOfType() {
     explainSwitches();
     // Fewer switches take less room: the dialog shrinks to them rather than spreading them out.
     layout()->activate();
-    resize(width(), sizeHint().height());
+    resize(QSize(width(), sizeHint().height()).boundedTo(screenRoomFor(this)));
 }
 
 void NewForGatewayDialog::explainSwitches() {

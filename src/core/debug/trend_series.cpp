@@ -6,33 +6,52 @@ namespace veltrane {
 
 namespace {
 
-// Every other element removed, the oldest and the newest kept.
+// A later sample folded into an earlier one: each register's range widens to hold both.
+void merge(TrendSample& into, const TrendSample& later) {
+    for (std::size_t v = 0; v < later.count; ++v) {
+        if (v < into.count) {
+            into.low[v] = std::min(into.low[v], later.low[v]);
+            into.high[v] = std::max(into.high[v], later.high[v]);
+        } else {
+            into.low[v] = later.low[v];
+            into.high[v] = later.high[v];
+        }
+    }
+    into.count = std::max(into.count, later.count);
+}
+
+// A mark that comes too soon replaces the last one unless that one is the worse news: a time-out
+// outranks an error, an error an exception.
+void merge(TrendMark& into, const TrendMark& later) { into.status = std::max(into.status, later.status); }
+
+// Each pair of neighbours merged into one; an odd last one stays on its own.
 template <class Item>
-void thinOut(std::deque<Item>& items) {
+void halve(std::deque<Item>& items) {
     std::deque<Item> kept;
-    for (std::size_t i = 0; i < items.size(); i += 2)
-        kept.push_back(std::move(items[i]));
-    if (items.size() % 2 == 0)
-        kept.push_back(std::move(items.back()));
+    for (std::size_t i = 0; i < items.size(); i += 2) {
+        kept.push_back(items[i]);
+        if (i + 1 < items.size())
+            merge(kept.back(), items[i + 1]);
+    }
     items.swap(kept);
 }
 
-// Appends `item`, or lets it replace the last one when that came less than `stepMs` after the one
-// before it; a full deque is thinned and the step set to the spacing that leaves.
+// Appends `item`, or merges it into the last one when that began less than `stepMs` before it; a
+// full deque is halved and the step set to the spacing that leaves. True when kept items merged.
 template <class Item>
-void keepBounded(std::deque<Item>& items, Item item, std::int64_t& stepMs, std::size_t limit) {
-    const std::size_t n = items.size();
-    if (n >= 2 && item.timeMs - items[n - 2].timeMs < stepMs) {
-        items.back() = std::move(item);
-        return;
+bool keepBounded(std::deque<Item>& items, const Item& item, std::int64_t& stepMs, std::size_t limit) {
+    if (!items.empty() && item.timeMs - items.back().timeMs < stepMs) {
+        merge(items.back(), item);
+        return false;
     }
-    items.push_back(std::move(item));
+    items.push_back(item);
     if (items.size() <= limit)
-        return;
-    thinOut(items);
+        return false;
+    halve(items);
     const std::int64_t span = items.back().timeMs - items.front().timeMs;
     const auto gaps = static_cast<std::int64_t>(items.size() - 1);
     stepMs = std::max<std::int64_t>({stepMs, 1, (span + gaps - 1) / gaps});
+    return true;
 }
 
 // A track that pruning left sparse takes samples more finely again.
@@ -61,6 +80,7 @@ void TrendSeries::select(const std::vector<LiveKey>& keys) {
             tracks.push_back(TrendTrack{key, {}, {}, 0, 0});
     }
     m_tracks = std::move(tracks);
+    ++m_revision;
 }
 
 void TrendSeries::record(const LiveKey& key, const DebugReport& report, std::int64_t timeMs) {
@@ -76,10 +96,12 @@ void TrendSeries::record(const LiveKey& key, const DebugReport& report, std::int
         sample.timeMs = timeMs;
         const std::vector<std::uint16_t> values = registerValues(report.data);
         sample.count = static_cast<std::uint8_t>(std::min(values.size(), kTrendMaxValues));
-        std::copy_n(values.begin(), sample.count, sample.values.begin());
-        keepBounded(track->samples, sample, track->sampleStepMs, m_maxSamples);
-    } else {
-        keepBounded(track->marks, TrendMark{timeMs, report.status}, track->markStepMs, m_maxSamples);
+        std::copy_n(values.begin(), sample.count, sample.low.begin());
+        std::copy_n(values.begin(), sample.count, sample.high.begin());
+        if (keepBounded(track->samples, sample, track->sampleStepMs, m_maxSamples))
+            ++m_revision;
+    } else if (keepBounded(track->marks, TrendMark{timeMs, report.status}, track->markStepMs, m_maxSamples)) {
+        ++m_revision;
     }
     pruneTrack(*track, timeMs);
 }
@@ -102,6 +124,7 @@ void TrendSeries::prune(std::int64_t nowMs) {
 void TrendSeries::clear() {
     for (TrendTrack& track : m_tracks)
         track = TrendTrack{track.key, {}, {}, 0, 0};
+    ++m_revision;
 }
 
 }  // namespace veltrane

@@ -2,9 +2,10 @@
 // The data behind the debug window's trend plot: for each selected command (a live-table key), the
 // 16-bit values of its reports against the time they arrived, and marks where it answered with an
 // exception, an error or not at all. Memory stays bounded at any report rate: only the last
-// `windowMs` are kept, and a track that fills up is thinned to every other sample and from then on
-// keeps samples that far apart (the newest always replaces a last one that came too soon), so it
-// covers the whole window at a coarser, even step instead of losing its oldest part.
+// `windowMs` are kept, and a track that fills up merges each pair of neighbouring samples into one
+// and from then on keeps samples that far apart (a report that comes too soon joins the last one),
+// so it covers the whole window at a coarser, even step instead of losing its oldest part. A merged
+// sample keeps the lowest and highest value of each register, so no spike is ever lost.
 
 #include "core/debug/debug_report.h"
 #include "core/debug/live_table.h"
@@ -22,10 +23,12 @@ inline constexpr std::size_t kTrendMaxValues = 16;
 inline constexpr std::int64_t kTrendDefaultWindowMs = 10 * 60 * 1000;
 inline constexpr std::size_t kTrendDefaultMaxSamples = 20000;
 
+// One report, or several close together: each register's lowest and highest value among them.
 struct TrendSample {
-    std::int64_t timeMs = 0;
+    std::int64_t timeMs = 0;  // the first report's
     std::uint8_t count = 0;  // values used; a command's later values beyond kTrendMaxValues are not kept
-    std::array<std::uint16_t, kTrendMaxValues> values{};
+    std::array<std::uint16_t, kTrendMaxValues> low{};
+    std::array<std::uint16_t, kTrendMaxValues> high{};
 };
 
 struct TrendMark {
@@ -63,6 +66,9 @@ public:
     std::size_t maxSamples() const { return m_maxSamples; }
     // The time of the latest report recorded; 0 before the first.
     std::int64_t latestMs() const { return m_latestMs; }
+    // Changes whenever kept samples were merged or dropped other than from the old end, or the
+    // tracks changed: what was drawn from them must then be drawn anew. Appending leaves it.
+    std::uint64_t revision() const { return m_revision; }
 
 private:
     void pruneTrack(TrendTrack& track, std::int64_t nowMs) const;
@@ -70,6 +76,7 @@ private:
     std::int64_t m_windowMs;
     std::size_t m_maxSamples;
     std::int64_t m_latestMs = 0;
+    std::uint64_t m_revision = 0;
     std::vector<TrendTrack> m_tracks;
 };
 

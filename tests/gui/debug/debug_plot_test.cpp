@@ -45,6 +45,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <thread>
 
 using namespace veltrane;
@@ -205,8 +206,8 @@ TEST(DebugPlot, SelectedCommandsFollowTheReportsAndRowsAreColoured) {
             ASSERT_LT(sampleAt, a.samples.size());
             const TrendSample& s = a.samples[sampleAt++];
             ASSERT_EQ(s.count, 2);
-            EXPECT_EQ(s.values[0], r.data[0] << 8 | r.data[1]) << i;
-            EXPECT_EQ(s.values[1], r.data[2] << 8 | r.data[3]) << i;
+            EXPECT_EQ(s.high[0], r.data[0] << 8 | r.data[1]) << i;
+            EXPECT_EQ(s.low[1], r.data[2] << 8 | r.data[3]) << i;
         } else {
             ASSERT_LT(markAt, a.marks.size());
             EXPECT_EQ(a.marks[markAt++].status, report_status::Exception);
@@ -214,7 +215,7 @@ TEST(DebugPlot, SelectedCommandsFollowTheReportsAndRowsAreColoured) {
     }
     EXPECT_EQ(sampleAt, a.samples.size());
     EXPECT_EQ(markAt, a.marks.size());
-    EXPECT_EQ(c.samples.back().values[0], 199);
+    EXPECT_EQ(c.samples.back().high[0], 199);
     EXPECT_EQ(c.marks.size(), 3u);
     for (const TrendTrack& track : dialog.trend().tracks())
         for (std::size_t i = 1; i < track.samples.size(); ++i)
@@ -278,6 +279,49 @@ TEST(DebugPlot, SelectedCommandsFollowTheReportsAndRowsAreColoured) {
     QTest::qWait(100);
     EXPECT_TRUE(dialog.grab().save(shotPath("debug-coloured.png")));
     dialog.exitDialog();
+}
+
+// The plot on its own, fed straight from a series: a one-report spike among thirty thousand flat
+// reports still reaches the top of the plot, a paused view pans no further than the data either
+// way, and the most lines the plot can show each get a colour of their own.
+TEST(DebugPlot, KeepsSpikesPansWithinTheDataAndColoursEveryLine) {
+    guiApp();
+    TrendSeries series;
+    const LiveKey key{1, 1, 100};
+    series.select({key});
+    const std::int64_t first = 100'000;
+    for (std::int64_t t = 0; t < 30'000; ++t)
+        series.record(key, report(0, 1, 100, {static_cast<std::uint16_t>(t == 17'321 ? 60'000 : 1'000)}), first + t);
+    TrendPlot plot(series, DebugTransport::Ethernet);
+    plot.resize(600, 240);
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+
+    // The spike is the top of the value range: the line's colour shows in the plot's top rows.
+    const QImage image = plot.grab().toImage();
+    const QRgb line = trendLineColour(0).rgb();
+    bool spikeShown = false;
+    for (int y = 20; y < 40 && !spikeShown; ++y)
+        for (int x = 60; x < image.width() - 12 && !spikeShown; ++x)
+            spikeShown = (image.pixel(x, y) & 0xFFFFFF) == (line & 0xFFFFFF);
+    EXPECT_TRUE(spikeShown);
+
+    while (plot.spanMs() > 10'000)
+        plot.zoomIn();
+    plot.setFocus();
+    QTest::keyClick(&plot, Qt::Key_Space);
+    ASSERT_TRUE(plot.paused());
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(&plot, Qt::Key_Left);
+    EXPECT_EQ(plot.endMs(), first + plot.spanMs());  // the oldest report at the left edge
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(&plot, Qt::Key_Right);
+    EXPECT_EQ(plot.endMs(), series.latestMs());
+
+    std::set<QRgb> colours;
+    for (std::size_t l = 0; l < kTrendMaxKeys * kTrendMaxValues; ++l)
+        colours.insert(trendLineColour(l).rgb());
+    EXPECT_EQ(colours.size(), kTrendMaxKeys * kTrendMaxValues);
 }
 
 // Runs `inspect` from inside the event loop of the first modal widget of type W that opens.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace veltrane;
 
 namespace {
@@ -45,8 +47,9 @@ TEST(TrendSeries, FollowsTheSelectedCommandsOnly) {
     ASSERT_EQ(first.samples.size(), 2u);
     EXPECT_EQ(first.samples[0].timeMs, 10);
     ASSERT_EQ(first.samples[0].count, 2);
-    EXPECT_EQ(first.samples[0].values[1], 65535);
-    EXPECT_EQ(first.samples[1].values[0], 2);
+    EXPECT_EQ(first.samples[0].low[1], 65535);
+    EXPECT_EQ(first.samples[0].high[1], 65535);
+    EXPECT_EQ(first.samples[1].high[0], 2);
     ASSERT_EQ(first.marks.size(), 2u);
     EXPECT_EQ(first.marks[0].status, report_status::Exception);
     EXPECT_EQ(first.marks[1].status, report_status::Error);
@@ -78,8 +81,8 @@ TEST(TrendSeries, KeepsTheWindowAndItsBoundAtAnyRate) {
     const TrendTrack& track = series.tracks()[0];
     EXPECT_LE(track.samples.size(), 100u);
     EXPECT_GE(track.samples.size(), 50u);
-    // Thinned, not cut: the samples still reach back over most of the window, newest last.
-    EXPECT_EQ(track.samples.back().values[0], 19999);
+    // Merged, not cut: the samples still reach back over most of the window, newest last.
+    EXPECT_EQ(track.samples.back().high[0], 19999);
     EXPECT_GE(track.samples.front().timeMs, 999);
     EXPECT_LT(track.samples.front().timeMs, 1100);
     for (std::size_t i = 1; i < track.samples.size(); ++i)
@@ -87,10 +90,49 @@ TEST(TrendSeries, KeepsTheWindowAndItsBoundAtAnyRate) {
     ASSERT_FALSE(track.marks.empty());
     EXPECT_GE(track.marks.front().timeMs, 999);
 
+    // Every kept sample covers the reports merged into it: the ranges leave no value out.
+    for (std::size_t i = 1; i < track.samples.size(); ++i)
+        EXPECT_EQ(track.samples[i].low[0], track.samples[i - 1].high[0] + 1) << i;
+
     // Time moving on without reports of this command empties it.
     series.prune(5000);
     EXPECT_TRUE(series.tracks()[0].samples.empty());
     EXPECT_TRUE(series.tracks()[0].marks.empty());
+}
+
+TEST(TrendSeries, MergingKeepsEverySpikeAndTheWorstMark) {
+    TrendSeries series(1'000'000, 64);
+    series.select({a});
+    const std::uint64_t selected = series.revision();
+    // A flat line with one report far above and one far below, among many more reports than kept.
+    for (std::int64_t i = 0; i < 5000; ++i) {
+        const std::uint16_t value = i == 1234 ? 60000 : i == 3210 ? 7 : 1000;
+        series.record(a, values(1, {value, 5}), i);
+        if (i == 2000)
+            series.record(a, outcome(1, report_status::Timeout), i);
+        if (i > 2000 && i < 2100)
+            series.record(a, outcome(1, report_status::Exception), i);
+    }
+    const TrendTrack& track = series.tracks()[0];
+    EXPECT_LE(track.samples.size(), 64u);
+    EXPECT_GT(series.revision(), selected);  // merged: what was drawn is out of date
+    int spikesHigh = 0, spikesLow = 0;
+    for (const TrendSample& s : track.samples) {
+        spikesHigh += s.high[0] == 60000;
+        spikesLow += s.low[0] == 7;
+        EXPECT_EQ(s.low[1], 5);
+        EXPECT_EQ(s.high[1], 5);
+    }
+    EXPECT_EQ(spikesHigh, 1);
+    EXPECT_EQ(spikesLow, 1);
+    // The time-out outranks the exceptions that came close after it.
+    EXPECT_TRUE(std::any_of(track.marks.begin(), track.marks.end(),
+                            [](const TrendMark& m) { return m.status == report_status::Timeout; }));
+
+    // Appending alone leaves the revision.
+    const std::uint64_t before = series.revision();
+    series.record(a, values(1, {1000}), 5000);
+    EXPECT_EQ(series.revision(), before);
 }
 
 }  // namespace
