@@ -40,14 +40,14 @@ std::string trimmed(const std::string& text) {
 }
 
 // The titles the fieldbus grid shows for this project, as `edit --print-grid` lists them.
-std::vector<std::string> fieldbusTitleKeys(const Project& project, const ProjectState& state) {
+std::vector<std::string> fieldbusTitles(const Project& project, const ProjectState& state) {
     Project copy = project;
     ProjectState stateCopy = state;
-    std::vector<std::string> keys;
+    std::vector<std::string> titles;
     for (const ParameterRow& row : FieldbusParameters(copy, stateCopy).rows())
         if (!row.title.empty())
-            keys.push_back(titleKey(windows1252ToUtf8(row.title)));
-    return keys;
+            titles.push_back(trimmed(windows1252ToUtf8(row.title)));
+    return titles;
 }
 
 const std::string& cell(const TableRow& row, std::size_t column) {
@@ -135,12 +135,18 @@ FleetTable readFleetTable(const std::vector<TableRow>& rows, const Project& proj
         return table;
     }
     const TableRow& header = rows.front();
-    const std::vector<std::string> gridKeys = fieldbusTitleKeys(project, state);
+    const std::vector<std::string> gridTitles = fieldbusTitles(project, state);
+    std::vector<std::string> gridKeys;
+    std::string gridList;
+    for (const std::string& title : gridTitles) {
+        gridKeys.push_back(titleKey(title));
+        gridList += (gridList.empty() ? "\"" : ", \"") + title + "\"";
+    }
     std::map<KeyColumn, std::size_t> keyColumns;
     std::vector<std::pair<std::size_t, std::size_t>> valueColumns;  // table column, value index
     std::map<std::string, std::size_t> seen;
     for (std::size_t column = 0; column < header.cells.size(); ++column) {
-        const std::string& title = header.cells[column];
+        const std::string title = trimmed(header.cells[column]);
         const std::string key = titleKey(title);
         if (key.empty())
             continue;
@@ -152,9 +158,9 @@ FleetTable readFleetTable(const std::vector<TableRow>& rows, const Project& proj
             keyColumns[*kind] = column;
         } else if (std::find(gridKeys.begin(), gridKeys.end(), key) != gridKeys.end()) {
             valueColumns.emplace_back(column, table.valueTitles.size());
-            table.valueTitles.push_back(trimmed(title));
+            table.valueTitles.push_back(title);
         } else {
-            refusals.push_back({header.line, title, tr(Str::FleetUnknownColumn)});
+            refusals.push_back({header.line, title, format(Str::FleetUnknownColumn, {gridList})});
         }
     }
     if (!keyColumns.count(KeyColumn::Mac) && !keyColumns.count(KeyColumn::Address) &&
