@@ -56,8 +56,10 @@ std::vector<ethernet::GatewayRow> broadcastDiscovery(const FleetDiscoveryRequest
     const Bytes requestBytes(encoded.begin(), encoded.end());
     std::set<std::string> heard;
     const std::int64_t deadline = clock.nowMs() + request.timeoutMs;
+    const std::int64_t listenUntil = clock.nowMs() + (request.listenForOthers ? kFleetDiscoveryListenMs : 0);
     std::int64_t nextRequest = clock.nowMs();
-    while (!waitingFor.empty() && clock.nowMs() < deadline && !(cancelled && cancelled())) {
+    const auto listening = [&] { return !waitingFor.empty() || clock.nowMs() < listenUntil; };
+    while (listening() && clock.nowMs() < deadline && !(cancelled && cancelled())) {
         if (clock.nowMs() >= nextRequest) {
             for (auto& socket : sockets)
                 (void)socket->sendTo(requestBytes, request.endpoints.broadcastAddress, request.endpoints.gatewayUdpPort);
@@ -65,7 +67,7 @@ std::vector<ethernet::GatewayRow> broadcastDiscovery(const FleetDiscoveryRequest
         }
         for (auto& socket : sockets) {
             // Take everything waiting, then wait a short slice on this address before the next.
-            for (int wait = kReceiveSliceMs; !waitingFor.empty();) {
+            for (int wait = kReceiveSliceMs; listening();) {
                 auto received = socket->receive(ethernet::kDiscoveryReplySize, wait);
                 if (!received)
                     break;
@@ -90,7 +92,7 @@ std::vector<ethernet::GatewayRow> broadcastDiscovery(const FleetDiscoveryRequest
 FleetScan runFleetDiscovery(const FleetDiscoveryRequest& request, const ethernet::DatagramSocketFactory& makeSocket,
                             Clock& clock, const std::function<bool()>& cancelled) {
     FleetScan scan;
-    if (!request.wantedMacs.empty())
+    if (!request.wantedMacs.empty() || request.listenForOthers)
         scan.broadcast = broadcastDiscovery(request, makeSocket, clock, cancelled);
     CancelProgress progress(cancelled);
     for (const std::string& address : request.directAddresses) {
@@ -118,6 +120,7 @@ FleetPlan prepareFleet(const std::vector<TableRow>& rows, const Project& project
     request.directAddresses = plan.directAddresses();
     request.endpoints = links.endpoints();
     request.timeoutMs = options.discoveryTimeoutMs;
+    request.listenForOthers = plan.givesNewAddresses(project, state);
     const FleetScan scan =
         runFleetDiscovery(request, [&links] { return links.newDatagramSocket(); }, links.clock(), cancelled);
     checkFleetScan(plan, scan, project, state);

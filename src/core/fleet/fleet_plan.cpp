@@ -54,6 +54,13 @@ std::vector<std::string> FleetPlan::directAddresses() const {
     return addresses;
 }
 
+bool FleetPlan::givesNewAddresses(const Project& project, const ProjectState& state) const {
+    return std::any_of(units.begin(), units.end(), [&](const FleetUnit& unit) {
+        ProjectState stateCopy = state;
+        return newIpAddress(fleetProject(*this, unit, project, stateCopy), table, unit.row).has_value();
+    });
+}
+
 Project fleetProject(const FleetPlan& plan, const FleetUnit& unit, const Project& project, ProjectState& state) {
     Project copy = project;
     applyFleetValues(copy, state, plan.table, unit.row);

@@ -31,6 +31,8 @@ struct FleetPlan {
     // The MACs the discovery waits for, and the addresses to query directly.
     std::vector<std::string> wantedMacs() const;
     std::vector<std::string> directAddresses() const;
+    // True when a row gives a gateway a new IP address.
+    bool givesNewAddresses(const Project& project, const ProjectState& state) const;
 };
 
 // What the discovery heard: every gateway that answered a broadcast, and the reply of each
