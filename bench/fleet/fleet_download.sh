@@ -28,7 +28,7 @@ for n in $sizes; do
     sleep 0.1
   done
   "$cli" scan --local 127.0.0.1 --csv > "$work/scan.csv" || true
-  awk -F, 'NR == 1 { print $0 ",IP Address"; next } { printf "%s,10.%d.%d.%d\n", $0, int((NR - 1) / 65536), int((NR - 1) / 256) % 256, (NR - 1) % 256 }' \
+  awk -F, '{ sub(/\r$/, "") } NR == 1 { print $0 ",IP Address"; next } { printf "%s,10.0.%d.%d\n", $0, int((NR - 2) / 250), (NR - 2) % 250 + 1 }' \
     "$work/scan.csv" > "$work/table.csv"
   listed=$(($(wc -l < "$work/table.csv") - 1))
   start=$(date +%s%N)
