@@ -145,6 +145,7 @@ private:
     void onUpload();
     void onDownload();
     void onCompareGateway();
+    void onFleetDownload();
     void onCalculateMapping();
     void onConflictDetection();
     void onExportExcel();

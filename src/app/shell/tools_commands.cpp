@@ -2,6 +2,7 @@
 
 #include "app/compare/compare_dialog.h"
 #include "app/debug/debug_dialog.h"
+#include "app/fleet/fleet_download_dialog.h"
 #include "app/debug/save_text_file_chooser.h"
 #include "app/ethernet/ethernet_connection_dialog.h"
 #include "app/ethernet/ethernet_download_dialog.h"
@@ -43,6 +44,8 @@ std::vector<CommandRouter::CommandRow> CommandRouter::toolsCommands() {
          &R::onDownload},
         {CommandId::CompareGateway, M::Tools, Str::ItemCompareGateway, Str::PromptCompareGateway, std::nullopt, {},
          &R::onCompareGateway},
+        {CommandId::FleetDownload, M::Tools, Str::ItemFleetDownload, Str::PromptFleetDownload, std::nullopt, {},
+         &R::onFleetDownload},
         {CommandId::CalculateMapping, M::Tools, Str::ItemCalculateMapping, Str::PromptCalculateMapping,
          Str::ToolAutoMap, {K(Qt::CTRL | Qt::Key_M)}, &R::onCalculateMapping, &E::calculateMapping},
         {CommandId::ConflictDetection, M::Tools, Str::ItemConflictDetection, Str::PromptConflictDetection,
@@ -144,6 +147,12 @@ void CommandRouter::onCompareGateway() {
         open(CompareDialog::overSerial(document, *device, m_session.serialPort.lineSettings(), m_context.window,
                                        &m_transfers));
     });
+}
+void CommandRouter::onFleetDownload() {
+    auto* dialog = new FleetDownloadDialog(m_context.document, m_session.serialPort.lineSettings(), m_context.window,
+                                           &m_transfers);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 void CommandRouter::runEthernetTransfer(EthernetOperation operation) {
     Document& document = m_context.document;

@@ -4,8 +4,8 @@
 
 #include "cli/command_registry.h"
 #include "cli/ethernet/ethernet_commands.h"
+#include "cli/link_options.h"
 #include "cli/serial/serial_commands.h"
-#include "core/link/serial/serial_port_choice.h"
 
 #include <algorithm>
 #include <functional>
@@ -24,10 +24,7 @@ struct LinkArgs {
     bool broadcast = false;
     std::vector<std::string> localAddresses;
     std::string port;
-    int baud = 0;
-    std::string parity;
-    int dataBits = 0;
-    int stopBits = 0;
+    LineArgs line;
 };
 
 void addLinkOptions(CLI::App& command, LinkArgs& args) {
@@ -37,27 +34,7 @@ void addLinkOptions(CLI::App& command, LinkArgs& args) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->allow_extra_args(false);
     command.add_option("--port", args.port, "the serial device (serial link)");
-    command.add_option("--baud", args.baud, "baud rate")->check(CLI::IsMember(serial::kBaudRates));
-    command.add_option("--parity", args.parity, "none, odd, even, mark or space");
-    command.add_option("--data-bits", args.dataBits, "data bits")->check(CLI::Range(5, 8));
-    command.add_option("--stop-bits", args.stopBits, "stop bits")->check(CLI::IsMember({1, 2}));
-}
-
-// The serial line from the options; an error text when an option does not fit the chosen link.
-std::optional<std::string> serialLine(const CLI::App& command, const LinkArgs& args, SerialLineOptions& line) {
-    line.port = args.port;
-    if (command.count("--baud"))
-        line.baudRate = args.baud;
-    if (command.count("--parity")) {
-        line.parity = serial::parityFromName(args.parity);
-        if (!line.parity)
-            return "--parity must be none, odd, even, mark or space";
-    }
-    if (command.count("--data-bits"))
-        line.dataBits = args.dataBits;
-    if (command.count("--stop-bits"))
-        line.stopBits = args.stopBits;
-    return std::nullopt;
+    addLineOptions(command, args.line);
 }
 
 // Exactly one link, and only the options of that link.
@@ -66,8 +43,7 @@ std::optional<std::string> checkLinkChoice(const CLI::App& command, bool etherne
     const bool serialLink = command.count("--port") > 0;
     if (ethernet == serialLink)
         return "give either --to ADDR (Ethernet) or --port PATH (serial)";
-    const bool lineGiven = command.count("--baud") || command.count("--parity") || command.count("--data-bits") ||
-                           command.count("--stop-bits");
+    const bool lineGiven = lineOptionGiven(command);
     if (ethernet && lineGiven)
         return "line settings go with --port only";
     if (serialLink && ethernetOnlyGiven)
@@ -104,12 +80,13 @@ int runOnChosenLink(const CLI::App& command, const LinkArgs& args, bool ethernet
     if (forms.serialRefusal)
         return wrongLine(*forms.serialRefusal, usage);
     SerialLineOptions line;
-    if (auto why = serialLine(command, args, line))
+    line.port = args.port;
+    if (auto why = lineFromOptions(command, args.line, line))
         return wrongLine(*why, usage);
     return forms.overSerial(line);
 }
 
-constexpr const char* kScanUsage = "scan [--direct ADDR] [--local ADDR]... [--json]";
+constexpr const char* kScanUsage = "scan [--direct ADDR] [--local ADDR]... [--json | --csv]";
 constexpr const char* kDownloadUsage =
     "download FILE.chg (--to ADDR [--broadcast] [--local ADDR]... [--restart] | --port PATH [--baud N] "
     "[--parity NAME] [--data-bits N] [--stop-bits N] [--accept-conflicts]) [--verify]";
@@ -127,7 +104,12 @@ CommandRun setUpScan(CLI::App& command) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->allow_extra_args(false);
     command.add_flag("--json", args->json, "print a JSON array");
-    return [args] { return runScanCommand(*args, std::cout, std::cerr); };
+    command.add_flag("--csv", args->csv, "print CSV with the columns MAC, Address, Model, Firmware, Remote (a fleet table's start)");
+    return [args] {
+        if (args->json && args->csv)
+            return wrongLine("--json and --csv: give one", kScanUsage);
+        return runScanCommand(*args, std::cout, std::cerr);
+    };
 }
 
 CommandRun setUpDownload(CLI::App& command) {

@@ -13,6 +13,7 @@ struct ScanOptions {
     std::optional<std::string> direct;        // the direct query of this address instead of a broadcast
     std::vector<std::string> localAddresses;  // empty: every local address
     bool json = false;
+    bool csv = false;  // the columns of a fleet table: MAC, Address, Model, Firmware, Remote
 };
 
 // The gateway and how the Log In finds it: the direct query of `to`, or a broadcast scan.

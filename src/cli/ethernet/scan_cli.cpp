@@ -2,6 +2,7 @@
 #include "cli/ethernet/gateway_login.h"
 #include "cli/json_writer.h"
 #include "core/strings/strings.h"
+#include "core/table/csv_reader.h"
 
 namespace veltrane::cli {
 
@@ -28,6 +29,15 @@ int runScanCommand(const ScanOptions& options, std::ostream& out, std::ostream& 
         }
         json.endArray();
         out << json.text() << '\n';
+    } else if (options.csv) {
+        std::vector<std::vector<std::string>> rows{{tr(Str::FleetColumnMac), tr(Str::FleetColumnAddress),
+                                                    tr(Str::FleetColumnModel), tr(Str::FleetColumnFirmware),
+                                                    tr(Str::FleetColumnRemote)}};
+        for (const ethernet::GatewayRow& row : result.rows)
+            rows.push_back({row.macAddress, row.ipAddress, row.model, row.firmware, row.remoteStatus});
+        out << writeCsv(rows);
+        if (result.rows.empty())
+            err << ethernet::emptyScanText(result) << '\n';
     } else {
         for (const ethernet::GatewayRow& row : result.rows)
             out << row.number << '\t' << row.model << '\t' << row.ipAddress << '\t' << row.macAddress << '\t'

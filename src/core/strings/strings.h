@@ -24,6 +24,7 @@ enum class Str : std::uint16_t {
 #include "core/strings/strings_ethernet.inc"
 #include "core/strings/strings_table.inc"
 #include "core/strings/strings_project_kind.inc"
+#include "core/strings/strings_fleet.inc"
 #undef VELTRANE_STRING
     Count_
 };

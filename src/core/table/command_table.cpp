@@ -5,6 +5,7 @@
 #include "core/editor/row_provider.h"
 #include "core/strings/strings.h"
 #include "core/table/table_builder.h"
+#include "core/table/title_key.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,30 +42,6 @@ std::string exportedValue(int gridRow, const std::string& shown) {
     if (gridRow >= kStartingAddressRow && gridRow <= kMappingBitRow && gridRow != kMappingAddressRow)
         return stripped(shown, false).value_or(shown);
     return shown;
-}
-
-// A title as it is compared: lower case, bracketed parts gone, blanks trimmed and single.
-std::string titleKey(const std::string& title) {
-    std::string out;
-    int depth = 0;
-    bool blank = false;
-    for (char c : title) {
-        if (c == '(' || c == '[') {
-            ++depth;
-        } else if ((c == ')' || c == ']') && depth > 0) {
-            --depth;
-        } else if (depth == 0) {
-            if (std::isspace(static_cast<unsigned char>(c))) {
-                blank = !out.empty();
-            } else {
-                if (blank)
-                    out += ' ';
-                blank = false;
-                out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            }
-        }
-    }
-    return out;
 }
 
 std::map<std::string, ColumnRole> knownColumns() {

@@ -2,6 +2,7 @@
 
 #include "core/link/ethernet/configuration_image.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <utility>
@@ -54,8 +55,11 @@ Simulates Ethernet gateways: UDP discovery and the TCP configuration exchange
                         mac=XX-XX-XX-XX-XX-XX (default 02-00 and the address),
                         fw=MAJOR.MINOR (default 1.0), remote=on|off (default on;
                         off refuses writes and restarts), fault=FAULT (this
-                        gateway's own fault, see --fault)
-  --count N             add N gateways on 127.0.0.2, 127.0.0.3, ...
+                        gateway's own fault, see --fault), claim=ADDRESS (the
+                        address its discovery reply names instead of its own)
+  --count N             add N gateways on 127.0.0.2, 127.0.0.3, ..., each with
+                        its own image (see --state) and MAC 02-00 and its address;
+                        a --gateway on one of these addresses replaces that one
   --udp-port PORT       discovery port (default 18801)
   --tcp-port PORT       configuration port (default 18801)
   --broadcast ADDRESS   also receive discovery broadcasts sent to ADDRESS,
@@ -192,8 +196,13 @@ Result<SimOptions> parseCommandLine(const std::vector<std::string>& args) {
         auto generated = generateGateways(count);
         if (!generated)
             return generated.error();
-        for (const GatewayIdentity& id : *generated)
-            options.gateways.push_back({id, std::nullopt});
+        // A --gateway on one of the generated addresses describes that gateway instead.
+        for (const GatewayIdentity& id : *generated) {
+            const bool described = std::any_of(options.gateways.begin(), options.gateways.end(),
+                                               [&](const GatewaySetup& given) { return given.identity.ipAddress == id.ipAddress; });
+            if (!described)
+                options.gateways.push_back({id, std::nullopt});
+        }
     }
     if (options.gateways.empty()) {
         GatewaySetup local;

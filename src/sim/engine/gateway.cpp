@@ -33,7 +33,8 @@ std::optional<std::vector<std::uint8_t>> Gateway::handleDiscovery(std::span<cons
     reply.firmwareMajor = m_identity.firmwareMajor;
     reply.firmwareMinor = m_identity.firmwareMinor;
     reply.mac = m_identity.mac;
-    reply.ipAddress = parseIpv4(m_identity.ipAddress).value_or(Ipv4Octets{});
+    reply.ipAddress = parseIpv4(m_identity.claimedAddress.empty() ? m_identity.ipAddress : m_identity.claimedAddress)
+                          .value_or(Ipv4Octets{});
     reply.remoteConfigFlag = m_identity.remoteConfig ? 1 : 0;
     const auto bytes = reply.encode();
     std::vector<std::uint8_t> out(bytes.begin(), bytes.end());

@@ -24,6 +24,9 @@ struct GatewayIdentity {
     std::uint16_t firmwareMajor = 1;
     std::uint16_t firmwareMinor = 0;
     bool remoteConfig = true;  // the DIP switch that allows configuration over the network
+    // The address its discovery reply names, when not the one it listens on: two gateways can so
+    // claim one address, as identical units out of the box do.
+    std::string claimedAddress;
 };
 
 // What the host does after a request: send the parts in order, each after its delay counted from

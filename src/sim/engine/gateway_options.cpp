@@ -100,6 +100,11 @@ Result<GatewaySetup> parseGatewaySetup(std::string_view text) {
             haveIp = true;
             if (!haveMac)
                 id.mac = macFor(*ip);
+        } else if (key == "claim") {
+            const auto ip = parseIpv4(value);
+            if (!ip || ipv4Text(*ip) != value)
+                return bad("bad claimed address '" + std::string(value) + "'");
+            id.claimedAddress = std::string(value);
         } else if (key == "model") {
             const auto code = number<std::uint32_t>(value);
             if (!code)
