@@ -2,6 +2,7 @@
 // Ethernet link, `--port PATH` the serial one; each form has its own options, and mixing them is a
 // wrong command line.
 
+#include "cli/capture/capture_option.h"
 #include "cli/command_registry.h"
 #include "cli/ethernet/ethernet_commands.h"
 #include "cli/serial/serial_commands.h"
@@ -109,16 +110,16 @@ int runOnChosenLink(const CLI::App& command, const LinkArgs& args, bool ethernet
     return forms.overSerial(line);
 }
 
-constexpr const char* kScanUsage = "scan [--direct ADDR] [--local ADDR]... [--json]";
+constexpr const char* kScanUsage = "scan [--direct ADDR] [--local ADDR]... [--json] [--capture FILE.pcapng]";
 constexpr const char* kDownloadUsage =
     "download FILE.chg (--to ADDR [--broadcast] [--local ADDR]... [--restart] | --port PATH [--baud N] "
-    "[--parity NAME] [--data-bits N] [--stop-bits N] [--accept-conflicts]) [--verify]";
+    "[--parity NAME] [--data-bits N] [--stop-bits N] [--accept-conflicts]) [--verify] [--capture FILE.pcapng]";
 constexpr const char* kCompareUsage =
     "compare FILE.chg (--to ADDR [--broadcast] [--local ADDR]... | --port PATH [--baud N] [--parity NAME] "
-    "[--data-bits N] [--stop-bits N]) [--json]";
+    "[--data-bits N] [--stop-bits N]) [--json] [--capture FILE.pcapng]";
 constexpr const char* kUploadUsage =
     "upload (--to ADDR [--broadcast] [--local ADDR]... | --port PATH [--baud N] [--parity NAME] [--data-bits N] "
-    "[--stop-bits N]) [--into BASE.chg] -o OUT.chg";
+    "[--stop-bits N]) [--into BASE.chg] -o OUT.chg [--capture FILE.pcapng]";
 
 CommandRun setUpScan(CLI::App& command) {
     auto args = std::make_shared<ScanOptions>();
@@ -127,7 +128,9 @@ CommandRun setUpScan(CLI::App& command) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->allow_extra_args(false);
     command.add_flag("--json", args->json, "print a JSON array");
-    return [args] { return runScanCommand(*args, std::cout, std::cerr); };
+    auto capture = std::make_shared<CaptureRequest>();
+    addCaptureOption(command, *capture);
+    return [args, capture] { return runCaptured(*capture, [&] { return runScanCommand(*args, std::cout, std::cerr); }); };
 }
 
 CommandRun setUpDownload(CLI::App& command) {
@@ -137,9 +140,11 @@ CommandRun setUpDownload(CLI::App& command) {
         bool restart = false;
         bool acceptConflicts = false;
         bool verify = false;
+        CaptureRequest capture;
     };
     auto args = std::make_shared<Args>();
     command.add_option("FILE.chg", args->file, "the project to download")->required();
+    addCaptureOption(command, args->capture);
     addLinkOptions(command, args->link);
     command.add_flag("--restart", args->restart, "answer OK to the restart question (Ethernet)");
     command.add_flag("--accept-conflicts", args->acceptConflicts, "download despite mapping conflicts (serial)");
@@ -156,7 +161,8 @@ CommandRun setUpDownload(CLI::App& command) {
         };
         if (args->acceptConflicts)
             forms.ethernetRefusal = "--accept-conflicts goes with --port only";
-        return runOnChosenLink(command, args->link, ethernetOnly, kDownloadUsage, forms);
+        return runCaptured(args->capture, [&] { return runOnChosenLink(command, args->link, ethernetOnly, kDownloadUsage, forms); },
+                           args->file);
     };
 }
 
@@ -165,9 +171,11 @@ CommandRun setUpUpload(CLI::App& command) {
         LinkArgs link;
         std::string into;
         std::string output;
+        CaptureRequest capture;
     };
     auto args = std::make_shared<Args>();
     addLinkOptions(command, args->link);
+    addCaptureOption(command, args->capture);
     command.add_option("--into", args->into, "the project the upload goes into (default: a new one, EtherNet/IP over --to, the gateway's type over --port)");
     command.add_option("-o", args->output, "where the uploaded project is saved")->required();
     return [args, &command] {
@@ -184,7 +192,8 @@ CommandRun setUpUpload(CLI::App& command) {
             return runSerialUpload({into ? std::optional(args->into) : std::nullopt, args->output, line}, std::cout,
                                    std::cerr);
         };
-        return runOnChosenLink(command, args->link, ethernetOnly, kUploadUsage, forms);
+        return runCaptured(args->capture, [&] { return runOnChosenLink(command, args->link, ethernetOnly, kUploadUsage, forms); },
+                           into ? args->into : std::string());
     };
 }
 
@@ -193,9 +202,11 @@ CommandRun setUpCompare(CLI::App& command) {
         std::string file;
         LinkArgs link;
         bool json = false;
+        CaptureRequest capture;
     };
     auto args = std::make_shared<Args>();
     command.add_option("FILE.chg", args->file, "the project to compare")->required();
+    addCaptureOption(command, args->capture);
     addLinkOptions(command, args->link);
     command.add_flag("--json", args->json, "print {\"equal\": ..., \"differences\": [...]}");
     return [args, &command] {
@@ -207,7 +218,8 @@ CommandRun setUpCompare(CLI::App& command) {
         forms.overSerial = [&args](const SerialLineOptions& line) {
             return runSerialCompare({args->file, line, args->json}, std::cout, std::cerr);
         };
-        return runOnChosenLink(command, args->link, ethernetOnly, kCompareUsage, forms);
+        return runCaptured(args->capture, [&] { return runOnChosenLink(command, args->link, ethernetOnly, kCompareUsage, forms); },
+                           args->file);
     };
 }
 
