@@ -4,6 +4,7 @@
 // capture runs. One recorder belongs to one socket or port and is used on that one's thread.
 
 #include "core/capture/capture_note.h"
+#include "core/capture/pcapng_blocks.h"
 #include "core/capture/tcp_flow.h"
 #include "core/common/bytes.h"
 #include "core/common/ipv4.h"
