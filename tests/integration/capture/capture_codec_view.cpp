@@ -6,6 +6,7 @@
 // hexadecimal, flags 1 or 0.
 
 #include "core/capture/capture_note.h"
+#include "core/capture/pcapng_blocks.h"
 #include "core/common/hex.h"
 #include "core/common/wire_order.h"
 #include "core/debug/debug_command.h"
@@ -18,6 +19,7 @@
 #include "core/model/file_io.h"
 #include "core/model/project_defaults.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
