@@ -785,6 +785,12 @@ local function register_ports()
     registered[#registered + 1] = { tcp_table, veltrane.prefs.config_port, tcp_dissector }
 end
 
+-- The kind comment usually rides on a packet without a payload of ours (a SYN, the discovery
+-- request of a log in): every frame is looked at for one.
+local kind_watch = Proto("veltrane_kind", "Veltrane project kind")
+kind_watch.dissector = function(tvb, pinfo, tree) kind_for(pinfo) end
+register_postdissector(kind_watch)
+
 veltrane.prefs_changed = register_ports
 register_ports()
 DissectorTable.get("wtap_encap"):add(wtap_encaps.USER0, veltrane)

@@ -129,6 +129,7 @@ void showDiscovery(ByteView payload, bool toGateway) {
     auto reply = ethernet::DiscoveryReply::decode(payload);
     if (!reply)
         return;
+    put("veltrane.disc.code", wire::get32(payload, 0));
     put("veltrane.disc.model", reply->modelCode);
     put("veltrane.disc.ip", reply->ipText());
     put("veltrane.disc.mac", hexOf(reply->mac));
@@ -177,6 +178,7 @@ int code(const std::string& text, std::initializer_list<std::pair<const char*, i
 void showSubnet(const CONFIG& s, int number) {
     put("veltrane.cfg.subnet", number);
     const bool master = s.protocolType == "Modbus Master";
+    put("veltrane.cfg.subnet.protocol", master ? 0 : 3);
     put("veltrane.cfg.subnet.baud", master ? s.baudRate : s.userBaudRate);
     put("veltrane.cfg.subnet.data_bits", master ? s.dataBits : s.userDataBits);
     put("veltrane.cfg.subnet.parity",

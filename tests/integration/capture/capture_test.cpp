@@ -33,8 +33,12 @@ std::string normalized(std::string value) {
         return "0";
     if (value.size() > 2 && value[0] == '0' && value[1] == 'x')
         return std::to_string(std::stoull(value, nullptr, 16));
-    if (value.find(':') != std::string::npos) {
+    // MAC addresses and byte strings: "00:1a" and "00 1a" are "001a".
+    const bool hexPairs = value.size() > 2 && (value[2] == ':' || value[2] == ' ') &&
+                          value.find_first_not_of("0123456789abcdefABCDEF: ") == std::string::npos;
+    if (hexPairs) {
         std::erase(value, ':');
+        std::erase(value, ' ');
         for (char& c : value)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
@@ -120,6 +124,7 @@ std::string randomProject(const std::string& path, std::mt19937& random, std::in
     b.state.flags.singleSubnetModel = singleSubnet;
     applyProjectDefaults(b.project, b.state);
     const bool ethernet = deviceType == device::EtherNetIP;
+    int input = 0, output = 0x4000;  // the subnets share the gateway's buffers
     for (int k = 1; k <= (ethernet && !singleSubnet ? 2 : 1); ++k) {
         CONFIG& s = b.project.subnets[static_cast<std::size_t>(k - 1)];
         s.baudRate = pick({"1200", "2400", "9600", "19200", "38400", "57600", "115200"});
@@ -145,7 +150,7 @@ std::string randomProject(const std::string& path, std::mt19937& random, std::in
             s.crcCheck = pick({"Enable", "Disable"});
             continue;
         }
-        int input = 0, output = 0x4000;
+        s.protocolType = "Modbus Master";
         const int nodes = std::uniform_int_distribution<int>(1, 3)(random);
         for (int n = 1; n <= nodes; ++n) {
             const int node = b.node(k, number(1, 247));
@@ -180,9 +185,10 @@ TEST_F(Capture, EthernetScanDownloadUploadAndRestartDecodeAsTheCodecs) {
     std::mt19937 random(35);
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
-        SimulatorProcess sim(VELTRANE_GWSIM, {});
+        const bool singleSubnet = round % 2 == 1;
+        SimulatorProcess sim(VELTRANE_GWSIM, {"--gateway", singleSubnet ? "ip=127.0.0.1,model=30102" : "ip=127.0.0.1"});
         ASSERT_TRUE(sim.waitFor("listening")) << sim.output();
-        const std::string project = randomProject(file("project.chg"), random, device::EtherNetIP, round % 2 == 1);
+        const std::string project = randomProject(file("project.chg"), random, device::EtherNetIP, singleSubnet);
         const std::string scan = file("scan.pcapng"), down = file("download.pcapng"), up = file("upload.pcapng");
 
         const RunResult scanned = cli({"scan", "--capture", scan});
