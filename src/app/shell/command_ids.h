@@ -37,6 +37,7 @@ enum class CommandId : int {
     ImportCommands = 33001,
     NewForGateway = 33002,
     CompareGateway = 33003,
+    CaptureTraffic = 33004,
 };
 
 } // namespace veltrane
