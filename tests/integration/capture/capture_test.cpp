@@ -263,6 +263,19 @@ TEST_F(Capture, SerialDownloadAndUploadDecodeAsTheCodecs) {
     }
 }
 
+TEST_F(Capture, SerialDebugReportsDecodeAsTheCodecs) {
+    std::mt19937 random(9);
+    const std::string project = randomProject(file("project.chg"), random, device::ProfibusFilter);
+    SimulatorProcess sim(VELTRANE_GWSIM, {"--serial", "--debug-project", project, "--debug-rate", "0", "--baud", "0",
+                                          "--debug-exceptions", "20", "--debug-timeouts", "10"});
+    ASSERT_FALSE(sim.serialPath().empty()) << sim.output();
+    const std::string capture = file("serial-debug.pcapng");
+    const RunResult monitored = cli({"monitor", "--port", sim.serialPath(), "--count", "40", "--capture", capture});
+    ASSERT_EQ(monitored.exitCode, 0) << monitored.err;
+    expectDecodedAsTheCodecs(capture, {"veltrane.dbg.kind", "veltrane.dbg.status", "veltrane.dbg.slave",
+                                       "veltrane.dbg.start", "veltrane.dbg.count", "veltrane.dbg.exception"});
+}
+
 TEST_F(Capture, CtrlCLeavesAWholeFile) {
     VELTRANE_REQUIRE_PRIVATE_NETWORK();
     SimulatorProcess sim(VELTRANE_GWSIM, {"--debug-rate", "200"});
