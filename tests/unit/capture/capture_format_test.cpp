@@ -39,10 +39,10 @@ TEST(TcpFlow, SequenceAndAcknowledgementFollowTheBytes) {
     };
     const auto opened = flow.opened();
     ASSERT_EQ(opened.size(), 3u);
-    const auto [synSeq, synAck, synFlags] = fields(opened[0]);
-    EXPECT_EQ(synFlags, tcp_flags::Syn);
-    const auto [peerSeq, peerAck, peerFlags] = fields(opened[1]);
-    EXPECT_EQ(peerAck, synSeq + 1);
+    const std::uint32_t synSeq = std::get<0>(fields(opened[0]));
+    EXPECT_EQ(std::get<2>(fields(opened[0])), tcp_flags::Syn);
+    const std::uint32_t peerSeq = std::get<0>(fields(opened[1]));
+    EXPECT_EQ(std::get<1>(fields(opened[1])), synSeq + 1);
     const Bytes request(8, 0x11), reply(1272, 0x22);
     const auto sent = flow.sent(request);
     EXPECT_EQ(std::get<0>(fields(sent[0])), synSeq + 1);
