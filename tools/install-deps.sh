@@ -16,6 +16,7 @@ packages=(
   librsvg2-bin python3 desktop-file-utils appstream shared-mime-info man-db bash-completion file
   libglib2.0-bin
   dpkg-dev lintian
+  tshark
 )
 missing=()
 for p in "${packages[@]}"; do

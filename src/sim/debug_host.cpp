@@ -57,6 +57,9 @@ void DebugHost::receive() {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
         const QByteArray data = datagram.data();
         const ByteView bytes(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
+        m_recorder.received({m_socket.localAddress().toIPv4Address(), m_socket.localPort()},
+                            {datagram.senderAddress().toIPv4Address(), static_cast<std::uint16_t>(datagram.senderPort())},
+                            bytes);
         const auto command = DebugCommand::decodeEthernet(bytes);
         if (command && command->kind == DebugCommand::Kind::Start) {
             // Each start polls the configuration stored at that moment, so a download shows up.
@@ -121,8 +124,11 @@ void DebugHost::pump() {
 }
 
 void DebugHost::send(const Bytes& report) {
-    if (m_socket.writeDatagram(toByteArray(report), m_tool, m_toolPort) > 0)
+    if (m_socket.writeDatagram(toByteArray(report), m_tool, m_toolPort) > 0) {
         ++m_sent;
+        m_recorder.sent({m_socket.localAddress().toIPv4Address(), m_socket.localPort()},
+                        {m_tool.toIPv4Address(), m_toolPort}, report);
+    }
 }
 
 }  // namespace veltrane::sim

@@ -6,6 +6,7 @@
 #include "sim/engine/command_line.h"
 #include "sim/engine/debug/debug_report_generator.h"
 #include "sim/engine/gateway.h"
+#include "transport/capture/link_recorders.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -36,6 +37,7 @@ private:
     DebugOptions m_options;
     std::uint32_t m_seed;
     QUdpSocket m_socket;
+    DatagramRecorder m_recorder;
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_lastTick = 0;

@@ -4,6 +4,8 @@
 
 #include "sim/debug_host.h"
 #include "sim/engine/tcp_session.h"
+#include "transport/capture/capture_tap.h"
+#include "transport/capture/link_recorders.h"
 
 #include <QHostAddress>
 #include <QNetworkDatagram>
@@ -34,6 +36,7 @@ struct Connection {
 
     QTcpSocket* socket;
     TcpSession session;
+    StreamRecorder recorder;
     std::deque<ReplyPart> queue;
     bool closeWhenSent = false;
     bool resetWhenSent = false;
@@ -53,6 +56,7 @@ void pump(const std::shared_ptr<Connection>& connection) {
             return;
         }
         connection->socket->write(toByteArray(part.bytes));
+        connection->recorder.sent(part.bytes);
         connection->queue.pop_front();
     }
     if (connection->queue.empty() && connection->resetWhenSent) {
@@ -62,8 +66,10 @@ void pump(const std::shared_ptr<Connection>& connection) {
         setsockopt(static_cast<int>(connection->socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset,
                    sizeof reset);
         connection->socket->abort();
+        connection->recorder.closedHere();
     } else if (connection->queue.empty() && connection->closeWhenSent) {
         connection->socket->disconnectFromHost();
+        connection->recorder.closedHere();
     }
 }
 
@@ -77,11 +83,17 @@ struct EthernetHost::Endpoint {
     QUdpSocket broadcast;
     QTcpServer server;
     std::unique_ptr<DebugHost> debug;
+    DatagramRecorder discovery;
 };
 
 EthernetHost::EthernetHost(const SimOptions& options) : m_options(options) {}
 
-EthernetHost::~EthernetHost() = default;
+EthernetHost::~EthernetHost() {
+    if (m_capture) {
+        capture_tap::install(nullptr);
+        m_capture->stop();
+    }
+}
 
 void EthernetHost::saveImage(const Gateway& gateway) {
     if (m_options.statePath.empty())
@@ -92,6 +104,13 @@ void EthernetHost::saveImage(const Gateway& gateway) {
 }
 
 Status EthernetHost::start() {
+    if (!m_options.capturePath.empty()) {
+        auto opened = CaptureFile::open(m_options.capturePath);
+        if (!opened)
+            return opened.error();
+        m_capture = std::move(*opened);
+        capture_tap::install(m_capture);
+    }
     if (!m_options.statePath.empty()) {
         auto loaded = loadGatewayImages(m_options.statePath);
         if (!loaded)
@@ -122,9 +141,15 @@ Status EthernetHost::start() {
         auto answer = [e](QUdpSocket& from) {
             while (from.hasPendingDatagrams()) {
                 const QNetworkDatagram datagram = from.receiveDatagram();
-                if (const auto reply = e->gateway.handleDiscovery(bytesOf(datagram.data())))
+                const Ipv4Endpoint tool{datagram.senderAddress().toIPv4Address(),
+                                        static_cast<std::uint16_t>(datagram.senderPort())};
+                e->discovery.received({from.localAddress().toIPv4Address(), from.localPort()}, tool,
+                                      bytesOf(datagram.data()));
+                if (const auto reply = e->gateway.handleDiscovery(bytesOf(datagram.data()))) {
                     e->unicast.writeDatagram(toByteArray(*reply), datagram.senderAddress(),
                                              static_cast<quint16>(datagram.senderPort()));
+                    e->discovery.sent({e->unicast.localAddress().toIPv4Address(), e->unicast.localPort()}, tool, *reply);
+                }
             }
         };
         QObject::connect(&e->unicast, &QUdpSocket::readyRead, &e->unicast, [e, answer] { answer(e->unicast); });
@@ -133,9 +158,15 @@ Status EthernetHost::start() {
         QObject::connect(&e->server, &QTcpServer::newConnection, &e->server, [this, e] {
             while (QTcpSocket* socket = e->server.nextPendingConnection()) {
                 auto connection = std::make_shared<Connection>(socket, e->gateway);
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connection->recorder.accepted({socket->localAddress().toIPv4Address(), socket->localPort()},
+                                              {socket->peerAddress().toIPv4Address(), socket->peerPort()});
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, [connection] {
+                    connection->recorder.closedByPeer();
+                    connection->socket->deleteLater();
+                });
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, e, connection] {
                     const QByteArray data = connection->socket->readAll();
+                    connection->recorder.received(bytesOf(data));
                     for (TcpResponse& response : connection->session.feed(bytesOf(data))) {
                         if (m_options.logRequests) {
                             std::printf("request %s %u\n", e->gateway.identity().ipAddress.c_str(),

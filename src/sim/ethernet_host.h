@@ -6,6 +6,7 @@
 #include "sim/engine/command_line.h"
 #include "sim/engine/gateway.h"
 #include "sim/engine/gateway_state_file.h"
+#include "transport/capture/capture_file.h"
 
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ private:
     SimOptions m_options;
     GatewayImages m_images;
     std::vector<std::unique_ptr<Endpoint>> m_endpoints;
+    std::shared_ptr<CaptureFile> m_capture;  // written to the end when the host goes
 };
 
 }  // namespace veltrane::sim

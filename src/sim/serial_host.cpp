@@ -13,6 +13,8 @@
 #include "sim/engine/serial/pty_gateway.h"
 #include "sim/engine/serial/serial_command_line.h"
 #include "sim/engine/serial/serial_state_file.h"
+#include "transport/capture/capture_tap.h"
+#include "transport/capture/link_recorders.h"
 
 namespace veltrane::sim {
 
@@ -38,6 +40,7 @@ void serveDebugReports(PtyGateway& line, DebugReportGenerator& generator, int ra
             std::uint8_t buffer[512];
             const ssize_t n = ::read(line.masterFd(), buffer, sizeof buffer);
             if (n > 0) {
+                line.tapRead(ByteView(buffer, static_cast<std::size_t>(n)));
                 generator.receive(ByteView(buffer, static_cast<std::size_t>(n)));
                 awaiting = false;
             }
@@ -107,8 +110,38 @@ int runSerialHost(const std::vector<std::string>& args) {
     // The pseudo-terminal disappears with the process: stop the loop cleanly so it is closed.
     std::signal(SIGTERM, requestStop);
     std::signal(SIGINT, requestStop);
+    // Ctrl+C ends the loops below, so the capture is completed then too.
+    std::shared_ptr<CaptureFile> capture;
+    SerialRecorder recorder;
+    if (!options->capturePath.empty()) {
+        auto opened = CaptureFile::open(options->capturePath);
+        if (!opened) {
+            std::fprintf(stderr, "veltrane-gwsim: %s\n", opened.message().c_str());
+            return 1;
+        }
+        capture = std::move(*opened);
+        capture_tap::install(capture);
+        SerialLineSettings line;
+        line.baudRate = options->baudRate;
+        recorder.opened(gateway.slavePath(),
+                        options->debugProject.empty() ? capture::SerialRole::Configuration : capture::SerialRole::Debug,
+                        line, capture::SerialSide::Gateway);
+        gateway.setLineTap([&recorder](ByteView bytes, bool outbound) {
+            outbound ? recorder.written(bytes) : recorder.read(bytes);
+        });
+    }
     std::printf("serial %s\n", gateway.slavePath().c_str());
     std::fflush(stdout);
+    // The capture stops (its file complete) on every way out below.
+    struct CaptureEnd {
+        std::shared_ptr<CaptureFile>& file;
+        ~CaptureEnd() {
+            if (file) {
+                capture_tap::install(nullptr);
+                file->stop();
+            }
+        }
+    } captureEnd{capture};
     if (!options->debugProject.empty())
         return runSerialDebug(*options, gateway);
 

@@ -155,6 +155,7 @@ void DebugReceiver::runSerial(std::promise<Status>& opened) {
     SerialPortStream port;
     SerialLineSettings settings;
     settings.baudRate = kDebugBaudRate;
+    port.setCaptureRole(capture::SerialRole::Debug);
     Status ready = port.open(m_endpoint.device, settings);
     opened.set_value(ready);
     if (!ready)

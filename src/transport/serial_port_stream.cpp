@@ -97,6 +97,7 @@ Status SerialPortStream::open(const std::string& device, const SerialLineSetting
     }
     m_baudRate = settings.baudRate;
     m_bitsPerCharacter = 1 + settings.dataBits + (settings.parity == Parity::None ? 0 : 1) + settings.stopBits;
+    m_recorder.opened(device, m_captureRole, settings);
     // Gateways' configuration ports expect DTR and RTS raised, as most adapters leave them. A
     // pseudo-terminal has no control lines at all, so a refusal here is not a failure.
     m_port.setDataTerminalReady(true);
@@ -138,7 +139,9 @@ Result<Bytes> SerialPortStream::read(std::size_t maxBytes) {
         m_port.clearError();
         return failure;
     }
-    return Bytes(data.begin(), data.end());
+    Bytes bytes(data.begin(), data.end());
+    m_recorder.read(bytes);
+    return bytes;
 }
 
 Status SerialPortStream::write(const Bytes& bytes) {
@@ -150,6 +153,7 @@ Status SerialPortStream::write(const Bytes& bytes) {
         m_port.clearError();
         return failure;
     }
+    m_recorder.written(bytes);
     // Twice the time the bytes take on the line at 11 bits each, and never less than a second.
     const qint64 lineMs = static_cast<qint64>(bytes.size()) * 11 * 1000 / std::max(m_baudRate, 1);
     const int boundMs = static_cast<int>(std::max<qint64>(1000, 2 * lineMs));
@@ -167,7 +171,8 @@ Status SerialPortStream::discardInput() {
     if (!m_port.isOpen())
         return makeError(ErrorKind::Io, tr(Str::SerialPortNotOpen));
     m_port.waitForReadyRead(0);
-    m_port.readAll();
+    const QByteArray dropped = m_port.readAll();
+    m_recorder.read(ByteView(reinterpret_cast<const std::uint8_t*>(dropped.data()), static_cast<std::size_t>(dropped.size())));
     m_port.clear(QSerialPort::Input);
     m_port.clearError();
     return {};

@@ -12,6 +12,7 @@
 
 #include "core/link/serial_line_settings.h"
 #include "core/link/transport/byte_stream.h"
+#include "transport/capture/link_recorders.h"
 
 namespace veltrane {
 
@@ -24,6 +25,8 @@ public:
     // by name (ttyS0), applies the line settings and drops anything queued in either direction.
     Status open(const std::string& device, const SerialLineSettings& settings);
     void close();
+    // What the port is opened for, as a capture names it; the configuration line unless told.
+    void setCaptureRole(capture::SerialRole role) { m_captureRole = role; }
     bool isOpen() const { return m_port.isOpen(); }
     const std::string& device() const { return m_device; }
     // Why the last open() failed, when the system said (no permission, busy, missing); the
@@ -44,6 +47,8 @@ private:
     std::optional<std::string> m_openFailureReason;
     int m_baudRate = 19200;
     int m_bitsPerCharacter = 10;
+    capture::SerialRole m_captureRole = capture::SerialRole::Configuration;
+    SerialRecorder m_recorder;
 };
 
 }  // namespace veltrane

@@ -22,6 +22,15 @@ namespace {
 
 constexpr int kCancelSliceMs = 50;
 
+// The address and port the system gave a socket that is connecting.
+Ipv4Endpoint boundEndpoint(int fd) {
+    sockaddr_in self{};
+    socklen_t length = sizeof self;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&self), &length) != 0)
+        return {};
+    return {ntohl(self.sin_addr.s_addr), ntohs(self.sin_port)};
+}
+
 Error receiveError(const QTcpSocket& socket) {
     return makeError(ErrorKind::Io, format(Str::SocketReceiveFailed, {socket.errorString().toStdString()}));
 }
@@ -47,6 +56,11 @@ bool TcpStreamSocket::waitInSlices(const std::function<bool(int)>& wait, int tim
     }
 }
 
+void TcpStreamSocket::recordConnected() {
+    m_recorder.connected({m_socket.localAddress().toIPv4Address(), m_socket.localPort()},
+                         {m_socket.peerAddress().toIPv4Address(), m_socket.peerPort()});
+}
+
 Error TcpStreamSocket::cancelledError() const { return makeError(ErrorKind::Cancelled, tr(Str::TransferCancelled)); }
 
 Status TcpStreamSocket::connectTo(const std::string& address, std::uint16_t port, int timeoutMs) {
@@ -60,11 +74,14 @@ Status TcpStreamSocket::connectTo(const std::string& address, std::uint16_t port
     if (!m_socket.waitForConnected(timeoutMs)) {
         const bool timedOut = m_socket.error() == QAbstractSocket::SocketTimeoutError;
         const std::string reason = m_socket.errorString().toStdString();
+        m_recorder.connectFailed({}, {to.toIPv4Address(), port},
+                                 m_socket.error() == QAbstractSocket::ConnectionRefusedError);
         m_socket.abort();
         if (timedOut)
             return makeError(ErrorKind::Timeout, format(Str::ConnectTimeout, {address, std::to_string(port)}));
         return makeError(ErrorKind::Io, format(Str::ConnectFailed, {address, std::to_string(port), reason}));
     }
+    recordConnected();
     return applyDoNotRoute();
 }
 
@@ -83,10 +100,12 @@ Status TcpStreamSocket::connectCancellable(std::uint32_t ipv4, const std::string
     QDeadlineTimer deadline(timeoutMs);
     while (error == EINPROGRESS || error == EINTR) {
         if (m_cancelled()) {
+            m_recorder.connectFailed(boundEndpoint(fd), {ipv4, port}, false);
             ::close(fd);
             return cancelledError();
         }
         if (deadline.hasExpired()) {
+            m_recorder.connectFailed(boundEndpoint(fd), {ipv4, port}, false);
             ::close(fd);
             return makeError(ErrorKind::Timeout, format(Str::ConnectTimeout, {address, std::to_string(port)}));
         }
@@ -102,9 +121,11 @@ Status TcpStreamSocket::connectCancellable(std::uint32_t ipv4, const std::string
     }
     if (error != 0 || !m_socket.setSocketDescriptor(fd, QAbstractSocket::ConnectedState)) {
         const std::string reason = error != 0 ? std::strerror(error) : m_socket.errorString().toStdString();
+        m_recorder.connectFailed(boundEndpoint(fd), {ipv4, port}, error == ECONNREFUSED);
         ::close(fd);
         return makeError(ErrorKind::Io, format(Str::ConnectFailed, {address, std::to_string(port), reason}));
     }
+    recordConnected();
     return applyDoNotRoute();
 }
 
@@ -131,6 +152,7 @@ Status TcpStreamSocket::write(const Bytes& bytes, int timeoutMs) {
         return makeError(ErrorKind::Io, format(Str::SocketSendFailed, {m_socket.peerAddress().toString().toStdString(),
                                                                         std::to_string(m_socket.peerPort()),
                                                                         m_socket.errorString().toStdString()}));
+    m_recorder.sent(bytes);
     QDeadlineTimer deadline(timeoutMs);
     while (m_socket.bytesToWrite() > 0) {
         bool cancelledNow = false;
@@ -157,8 +179,10 @@ Result<std::size_t> TcpStreamSocket::bytesWaiting() {
 
 Result<Bytes> TcpStreamSocket::receive(std::size_t maxBytes, int timeoutMs) {
     if (m_socket.bytesAvailable() == 0) {
-        if (!isConnected())
+        if (!isConnected()) {
+            m_recorder.closedByPeer();
             return Bytes{};  // closed by the peer earlier: nothing more will come
+        }
         bool cancelledNow = false;
         if (!waitInSlices([this](int ms) { return m_socket.waitForReadyRead(ms); }, timeoutMs, cancelledNow)) {
             if (cancelledNow)
@@ -167,8 +191,10 @@ Result<Bytes> TcpStreamSocket::receive(std::size_t maxBytes, int timeoutMs) {
             case QAbstractSocket::SocketTimeoutError:
                 return makeError(ErrorKind::Timeout, tr(Str::SocketNoData));
             case QAbstractSocket::RemoteHostClosedError:
-                if (m_socket.bytesAvailable() == 0)
+                if (m_socket.bytesAvailable() == 0) {
+                    m_recorder.closedByPeer();
                     return Bytes{};
+                }
                 break;
             default:
                 return receiveError(m_socket);
@@ -176,10 +202,13 @@ Result<Bytes> TcpStreamSocket::receive(std::size_t maxBytes, int timeoutMs) {
         }
     }
     const QByteArray data = m_socket.read(static_cast<qint64>(maxBytes));
-    return Bytes(data.begin(), data.end());
+    Bytes received(data.begin(), data.end());
+    m_recorder.received(received);
+    return received;
 }
 
 void TcpStreamSocket::close() {
+    m_recorder.closedHere();
     // Writes have already been waited for, so nothing queued is lost by closing at once.
     if (m_socket.state() != QAbstractSocket::UnconnectedState)
         m_socket.abort();

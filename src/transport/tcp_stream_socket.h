@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/link/transport/stream_socket.h"
+#include "transport/capture/link_recorders.h"
 
 namespace veltrane {
 
@@ -37,10 +38,12 @@ private:
     // deadline passes or the user cancels; false with the socket's error or `cancelledNow` set.
     bool waitInSlices(const std::function<bool(int)>& wait, int timeoutMs, bool& cancelledNow);
     Error cancelledError() const;
+    void recordConnected();
 
     QTcpSocket m_socket;
     bool m_doNotRoute = false;
     std::function<bool()> m_cancelled;
+    StreamRecorder m_recorder;
 };
 
 }  // namespace veltrane

@@ -60,6 +60,10 @@ Status UdpDatagramSocket::applyOptions() {
     return {};
 }
 
+Ipv4Endpoint UdpDatagramSocket::localEndpoint() const {
+    return {m_socket.localAddress().toIPv4Address(), m_socket.localPort()};
+}
+
 Status UdpDatagramSocket::setBroadcast(bool allowed) {
     m_broadcast = allowed;
     return applyOptions();
@@ -85,6 +89,7 @@ Status UdpDatagramSocket::sendTo(const Bytes& data, const std::string& address, 
         return makeError(ErrorKind::Io, format(Str::SocketSendFailed, {address, std::to_string(port),
                                                                         m_socket.errorString().toStdString()}));
     }
+    m_recorder.sent(localEndpoint(), {to.toIPv4Address(), port}, data);
     return {};
 }
 
@@ -111,6 +116,7 @@ Result<Datagram> UdpDatagramSocket::receive(std::size_t maxBytes, int timeoutMs)
     datagram.data.resize(static_cast<std::size_t>(got));
     datagram.senderAddress = QHostAddress(sender.toIPv4Address()).toString().toStdString();
     datagram.senderPort = senderPort;
+    m_recorder.received(localEndpoint(), {sender.toIPv4Address(), senderPort}, datagram.data);
     return datagram;
 }
 
@@ -146,6 +152,8 @@ Result<std::vector<Datagram>> UdpDatagramSocket::receiveWaiting(std::size_t max,
         ::inet_ntop(AF_INET, &senders[i].sin_addr, address, sizeof address);
         datagrams[i].senderAddress = address;
         datagrams[i].senderPort = ntohs(senders[i].sin_port);
+        m_recorder.received(localEndpoint(), {ntohl(senders[i].sin_addr.s_addr), datagrams[i].senderPort},
+                            datagrams[i].data);
     }
     return datagrams;
 }
@@ -185,6 +193,8 @@ Status UdpDatagramSocket::sendAllTo(const std::vector<Bytes>& messages, const st
         if (n <= 0)
             return makeError(ErrorKind::Io, format(Str::SocketSendFailed, {address, std::to_string(port),
                                                                             std::strerror(errno)}));
+        for (int i = 0; i < n; ++i)
+            m_recorder.sent(localEndpoint(), {ntohl(to.sin_addr.s_addr), port}, messages[sent + static_cast<std::size_t>(i)]);
         sent += static_cast<std::size_t>(n);
     }
     return {};

@@ -7,6 +7,7 @@
 #include <QUdpSocket>
 
 #include "core/link/transport/datagram_socket.h"
+#include "transport/capture/link_recorders.h"
 
 #include <vector>
 
@@ -35,10 +36,12 @@ public:
 
 private:
     Status applyOptions();
+    Ipv4Endpoint localEndpoint() const;
 
     QUdpSocket m_socket;
     bool m_broadcast = false;
     int m_receiveBufferSize = 0;
+    DatagramRecorder m_recorder;
 };
 
 }  // namespace veltrane

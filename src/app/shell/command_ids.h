@@ -38,6 +38,7 @@ enum class CommandId : int {
     NewForGateway = 33002,
     CompareGateway = 33003,
     FleetDownload = 33004,
+    CaptureTraffic = 33005,
 };
 
 } // namespace veltrane

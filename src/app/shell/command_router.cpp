@@ -1,4 +1,5 @@
 #include "app/shell/command_router.h"
+#include "transport/capture/capture_tap.h"
 
 #include <QDialog>
 #include "core/strings/strings.h"
@@ -16,6 +17,11 @@ namespace veltrane {
 CommandRouter::~CommandRouter() {
     if (m_context.window)
         qDeleteAll(m_context.window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly));
+    // The links have gone with their dialogs: the capture holds everything they exchanged.
+    if (m_capture) {
+        capture_tap::install(nullptr);
+        m_capture->stop();
+    }
 }
 
 CommandRouter::CommandRouter(Context context, QObject* parent)
@@ -101,6 +107,9 @@ void CommandRouter::trigger(CommandId id) {
 }
 
 void CommandRouter::updateEnabling() {
+    // A capture notes the kind of the project that the next transfers work for.
+    if (m_capture)
+        capture_tap::setProjectKind(NewProjectKind{m_context.document.state().DeviceType, m_context.document.state().flags});
     const CommandEnabling enabling = evaluateCommandEnabling(m_context.document.editor());
     const Editor& editor = m_context.document.editor();
     for (const CommandRow& row : commandTable()) {

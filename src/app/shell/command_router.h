@@ -29,6 +29,7 @@
 #include <vector>
 
 class QAction;
+class QLabel;
 class QSettings;
 class QWidget;
 
@@ -39,6 +40,7 @@ enum class Str : std::uint16_t;
 
 struct DebugConnection;
 class NetworkCheck;
+class CaptureFile;
 class SelectCommandDialog;
 class RecentFiles;
 
@@ -150,6 +152,9 @@ private:
     void onConflictDetection();
     void onExportExcel();
     void onDebug();
+    // Tools > Capture Traffic: starts a capture into a file the user names, or stops the one running.
+    void onCaptureTraffic();
+    void showCaptureState();
     // Scan, Log In, the entry checks, then the Download or Upload dialog; none of it blocks.
     void runEthernetTransfer(EthernetOperation operation);
     void openSerialTransfer(bool download);
@@ -168,6 +173,8 @@ private:
     // The serial port choice, the gateway selection and the conflict verdict: they last for the
     // run, except what a new or opened project resets (LinkSession::projectReplaced).
     LinkSession m_session;
+    std::shared_ptr<CaptureFile> m_capture;  // the capture in progress, if any
+    QLabel* m_captureLabel = nullptr;        // says so in the status bar
     // The link session's one worker: every transfer, compare and scan dialog runs its jobs there,
     // so a dialog closed mid-exchange returns at once and its job ends on its own.
     TransferRunner m_transfers;

@@ -53,6 +53,8 @@ std::vector<CommandRouter::CommandRow> CommandRouter::toolsCommands() {
         {CommandId::ExportExcel, M::Tools, Str::ItemExportExcel, Str::PromptExportExcel, Str::ToolExport, {},
          &R::onExportExcel},
         {CommandId::Debug, M::Tools, Str::ItemDebug, Str::PromptDebug, Str::ToolDebug, {}, &R::onDebug, &E::debug},
+        {CommandId::CaptureTraffic, M::Tools, Str::CaptureMenuStart, Str::CaptureMenuPrompt, std::nullopt, {},
+         &R::onCaptureTraffic, nullptr, false, true},
     };
 }
 

@@ -1,6 +1,7 @@
 // fleet PROJECT TABLE: the project downloaded into every gateway the table lists, each with the
 // values of its row.
 
+#include "cli/capture/capture_option.h"
 #include "cli/command_registry.h"
 #include "cli/fleet/fleet_cli.h"
 #include "cli/link_options.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr const char* kUsage =
     "fleet PROJECT.chg TABLE.csv|TABLE.xlsx [--verify] [--restart] [--jobs N] [--report OUT.csv|OUT.json] "
     "[--local ADDR]... [--accept-conflicts] [--baud N] [--parity P] [--data-bits N] [--stop-bits N] "
-    "[--dry-run -o DIR]";
+    "[--dry-run -o DIR] [--capture FILE.pcapng]";
 
 CommandRun setUp(CLI::App& command) {
     struct Args {
@@ -43,7 +44,9 @@ CommandRun setUp(CLI::App& command) {
     addLineOptions(command, args->line);
     command.add_flag("--dry-run", args->dryRun, "send no write or restart; write each gateway's project to -o DIR");
     command.add_option("-o", args->folder, "the folder of a dry run");
-    return [args, &command] {
+    auto capture = std::make_shared<CaptureRequest>();
+    addCaptureOption(command, *capture);
+    return [args, capture, &command] {
         FleetOptions& given = args->options;
         const auto wrong = [](const std::string& why) {
             std::cerr << why << "\nusage: veltrane-cli " << kUsage << '\n';
@@ -59,7 +62,9 @@ CommandRun setUp(CLI::App& command) {
             given.reportPath = args->report;
         if (args->dryRun)
             given.dryRunFolder = args->folder;
-        return runFleetCommand(given, std::cout, std::cerr);
+        // The fleet's own Ctrl+C handling (no new gateway, every row reported) runs inside the
+        // capture, which then ends with the command.
+        return runCaptured(*capture, [&] { return runFleetCommand(given, std::cout, std::cerr); }, given.projectPath);
     };
 }
 

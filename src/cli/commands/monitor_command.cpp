@@ -1,6 +1,7 @@
 // monitor and write: the debug monitor from the command line. The options are parsed here into the
 // plain structs of cli/debug/monitor_runner.h, which does the work.
 
+#include "cli/capture/capture_option.h"
 #include "cli/command_registry.h"
 #include "cli/debug/monitor_runner.h"
 
@@ -17,8 +18,8 @@
 namespace veltrane::cli {
 namespace {
 
-constexpr const char* kMonitorUsage = "monitor (--to ADDR | --port PATH) [--count N] [--seconds S] [--json | --csv]";
-constexpr const char* kWriteUsage = "write (--to ADDR | --port PATH) ADDRESS DATA";
+constexpr const char* kMonitorUsage = "monitor (--to ADDR | --port PATH) [--count N] [--seconds S] [--json | --csv] [--capture FILE.pcapng]";
+constexpr const char* kWriteUsage = "write (--to ADDR | --port PATH) ADDRESS DATA [--capture FILE.pcapng]";
 
 // --to or --port, and the ports a test may move (not shown in the help).
 void addTargetOptions(CLI::App& command, DebugTarget& target) {
@@ -54,6 +55,7 @@ CommandRun setUpMonitor(CLI::App& command) {
         MonitorOptions options;
         std::string count;
         double seconds = 0;
+        CaptureRequest capture;
     };
     auto args = std::make_shared<Args>();
     addTargetOptions(command, args->options.target);
@@ -61,6 +63,7 @@ CommandRun setUpMonitor(CLI::App& command) {
     command.add_option("--seconds", args->seconds, "stop after this many seconds")->check(CLI::Range(0.0, 1e7));
     command.add_flag("--json", args->options.json, "one JSON object per report");
     command.add_flag("--csv", args->options.csv, "a CSV header line, then one line per report with its times");
+    addCaptureOption(command, args->capture);
     return [args, &command] {
         if (!oneTarget(command, args->options.target))
             return wrongLine(kMonitorUsage);
@@ -78,19 +81,21 @@ CommandRun setUpMonitor(CLI::App& command) {
         }
         if (command.count("--seconds"))
             args->options.duration = std::chrono::milliseconds(static_cast<long long>(args->seconds * 1000));
-        return runMonitor(args->options, STDOUT_FILENO, std::cerr);
+        return runCaptured(args->capture, [&] { return runMonitor(args->options, STDOUT_FILENO, std::cerr); });
     };
 }
 
 CommandRun setUpWrite(CLI::App& command) {
     auto options = std::make_shared<WriteOptions>();
+    auto capture = std::make_shared<CaptureRequest>();
     addTargetOptions(command, options->target);
+    addCaptureOption(command, *capture);
     command.add_option("ADDRESS", options->address, "the output buffer address, four hex digits")->required();
     command.add_option("DATA", options->data, "the bytes as hex pairs separated by spaces")->required();
-    return [options, &command] {
+    return [options, capture, &command] {
         if (!oneTarget(command, options->target))
             return wrongLine(kWriteUsage);
-        return runWrite(*options, std::cout, std::cerr);
+        return runCaptured(*capture, [&] { return runWrite(*options, std::cout, std::cerr); });
     };
 }
 

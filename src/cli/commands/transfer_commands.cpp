@@ -2,6 +2,7 @@
 // Ethernet link, `--port PATH` the serial one; each form has its own options, and mixing them is a
 // wrong command line.
 
+#include "cli/capture/capture_option.h"
 #include "cli/command_registry.h"
 #include "cli/ethernet/ethernet_commands.h"
 #include "cli/link_options.h"
@@ -86,16 +87,16 @@ int runOnChosenLink(const CLI::App& command, const LinkArgs& args, bool ethernet
     return forms.overSerial(line);
 }
 
-constexpr const char* kScanUsage = "scan [--direct ADDR] [--local ADDR]... [--json | --csv]";
+constexpr const char* kScanUsage = "scan [--direct ADDR] [--local ADDR]... [--json | --csv] [--capture FILE.pcapng]";
 constexpr const char* kDownloadUsage =
     "download FILE.chg (--to ADDR [--broadcast] [--local ADDR]... [--restart] | --port PATH [--baud N] "
-    "[--parity NAME] [--data-bits N] [--stop-bits N] [--accept-conflicts]) [--verify]";
+    "[--parity NAME] [--data-bits N] [--stop-bits N] [--accept-conflicts]) [--verify] [--capture FILE.pcapng]";
 constexpr const char* kCompareUsage =
     "compare FILE.chg (--to ADDR [--broadcast] [--local ADDR]... | --port PATH [--baud N] [--parity NAME] "
-    "[--data-bits N] [--stop-bits N]) [--json]";
+    "[--data-bits N] [--stop-bits N]) [--json] [--capture FILE.pcapng]";
 constexpr const char* kUploadUsage =
     "upload (--to ADDR [--broadcast] [--local ADDR]... | --port PATH [--baud N] [--parity NAME] [--data-bits N] "
-    "[--stop-bits N]) [--into BASE.chg] -o OUT.chg";
+    "[--stop-bits N]) [--into BASE.chg] -o OUT.chg [--capture FILE.pcapng]";
 
 CommandRun setUpScan(CLI::App& command) {
     auto args = std::make_shared<ScanOptions>();
@@ -104,12 +105,7 @@ CommandRun setUpScan(CLI::App& command) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->allow_extra_args(false);
     command.add_flag("--json", args->json, "print a JSON array");
-    command.add_flag("--csv", args->csv, "print CSV with the columns MAC, Address, Model, Firmware, Remote (a fleet table's start)");
-    return [args] {
-        if (args->json && args->csv)
-            return wrongLine("--json and --csv: give one", kScanUsage);
-        return runScanCommand(*args, std::cout, std::cerr);
-    };
+constexpr const char* kScanUsage = "scan [--direct ADDR] [--local ADDR]... [--json | --csv] [--capture FILE.pcapng]";
 }
 
 CommandRun setUpDownload(CLI::App& command) {
@@ -119,9 +115,11 @@ CommandRun setUpDownload(CLI::App& command) {
         bool restart = false;
         bool acceptConflicts = false;
         bool verify = false;
+        CaptureRequest capture;
     };
     auto args = std::make_shared<Args>();
     command.add_option("FILE.chg", args->file, "the project to download")->required();
+    addCaptureOption(command, args->capture);
     addLinkOptions(command, args->link);
     command.add_flag("--restart", args->restart, "answer OK to the restart question (Ethernet)");
     command.add_flag("--accept-conflicts", args->acceptConflicts, "download despite mapping conflicts (serial)");
@@ -138,7 +136,8 @@ CommandRun setUpDownload(CLI::App& command) {
         };
         if (args->acceptConflicts)
             forms.ethernetRefusal = "--accept-conflicts goes with --port only";
-        return runOnChosenLink(command, args->link, ethernetOnly, kDownloadUsage, forms);
+        return runCaptured(args->capture, [&] { return runOnChosenLink(command, args->link, ethernetOnly, kDownloadUsage, forms); },
+                           args->file);
     };
 }
 
@@ -147,9 +146,11 @@ CommandRun setUpUpload(CLI::App& command) {
         LinkArgs link;
         std::string into;
         std::string output;
+        CaptureRequest capture;
     };
     auto args = std::make_shared<Args>();
     addLinkOptions(command, args->link);
+    addCaptureOption(command, args->capture);
     command.add_option("--into", args->into, "the project the upload goes into (default: a new one, EtherNet/IP over --to, the gateway's type over --port)");
     command.add_option("-o", args->output, "where the uploaded project is saved")->required();
     return [args, &command] {
@@ -166,7 +167,8 @@ CommandRun setUpUpload(CLI::App& command) {
             return runSerialUpload({into ? std::optional(args->into) : std::nullopt, args->output, line}, std::cout,
                                    std::cerr);
         };
-        return runOnChosenLink(command, args->link, ethernetOnly, kUploadUsage, forms);
+        return runCaptured(args->capture, [&] { return runOnChosenLink(command, args->link, ethernetOnly, kUploadUsage, forms); },
+                           into ? args->into : std::string());
     };
 }
 
@@ -175,9 +177,11 @@ CommandRun setUpCompare(CLI::App& command) {
         std::string file;
         LinkArgs link;
         bool json = false;
+        CaptureRequest capture;
     };
     auto args = std::make_shared<Args>();
     command.add_option("FILE.chg", args->file, "the project to compare")->required();
+    addCaptureOption(command, args->capture);
     addLinkOptions(command, args->link);
     command.add_flag("--json", args->json, "print {\"equal\": ..., \"differences\": [...]}");
     return [args, &command] {
@@ -189,7 +193,8 @@ CommandRun setUpCompare(CLI::App& command) {
         forms.overSerial = [&args](const SerialLineOptions& line) {
             return runSerialCompare({args->file, line, args->json}, std::cout, std::cerr);
         };
-        return runOnChosenLink(command, args->link, ethernetOnly, kCompareUsage, forms);
+        return runCaptured(args->capture, [&] { return runOnChosenLink(command, args->link, ethernetOnly, kCompareUsage, forms); },
+                           args->file);
     };
 }
 

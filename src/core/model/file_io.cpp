@@ -193,6 +193,8 @@ Status saveTarget(const std::string& path, std::string& target, struct stat& exi
 }
 }  // namespace
 
+Error saveError(int errnoValue, const std::string& path) { return fileError(errnoValue, path, false); }
+
 Status checkSaveTarget(const std::string& path) {
     std::string target;
     struct stat existing {};

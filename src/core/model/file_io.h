@@ -29,6 +29,10 @@ bool isDirectory(const std::string& path);
 // directory as access denied. Nothing is opened, so a FIFO never blocks the check.
 Status checkSaveTarget(const std::string& path);
 
+// The error a save of `path` reports for a failed system call's errno (no room, access denied, ...),
+// for writers that keep a file open instead of writing it at once.
+Error saveError(int errnoValue, const std::string& path);
+
 // Writes the bytes to a temporary file next to the target, flushes them to the disk and renames
 // the temporary over the target, so the target is either the old file or the complete new one and
 // the temporary never outlives a failure. What checkSaveTarget refuses is refused before anything

@@ -67,6 +67,8 @@ Simulates Ethernet gateways: UDP discovery and the TCP configuration exchange
   --no-broadcast        receive discovery only on each gateway's own address
   --state FILE          keep the gateways' configuration images in FILE: read
                         at start, rewritten after every accepted write
+  --capture FILE        record every datagram and connection of the gateways
+                        into FILE (pcapng)
   --fault FAULT         inject a fault in every gateway without its own.
                         FAULT is KIND[@SCOPE]; KIND: none, silent (no reply),
                         wrong-code (reply code replaced by --wrong-code),
@@ -157,6 +159,8 @@ Result<SimOptions> parseCommandLine(const std::vector<std::string>& args) {
             options.broadcastAddress = value;
         } else if (arg == "--state") {
             options.statePath = value;
+        } else if (arg == "--capture") {
+            options.capturePath = value;
         } else if (arg == "--fault") {
             auto plan = parseFault(value);
             if (!plan)

@@ -28,6 +28,7 @@ struct SimOptions {
     std::uint16_t tcpPort = kGatewayPort;
     std::string broadcastAddress = "255.255.255.255";  // empty: no broadcast listener
     std::string statePath;
+    std::string capturePath;  // record what the gateways exchange into this pcapng file
     FaultPlan faults;  // for every gateway without its own
     DebugOptions debug;
     bool logRequests = false;  // print "request ADDRESS CODE" for every TCP request

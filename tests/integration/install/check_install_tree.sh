@@ -18,6 +18,12 @@ id=example.veltrane.veltrane
   fail "bin holds: $(ls "$root/bin")"
 [ -f "$root/share/veltrane/Veltrane.xlsx" ] || fail "no template under share/veltrane"
 [ -f "$root/share/doc/veltrane/copyright" ] || fail "no copyright file"
+# The dissector, and the link where Wireshark loads Lua plugins for every user; tshark loads it from
+# there without being told.
+[ -f "$root/share/veltrane/wireshark/veltrane.lua" ] || fail "no dissector under share/veltrane/wireshark"
+plugin=$(ls "$root"/lib/*/wireshark/plugins/veltrane.lua "$root"/lib/wireshark/plugins/veltrane.lua 2>/dev/null | head -n 1)
+[ -n "$plugin" ] && [ "$(realpath "$plugin")" = "$(realpath "$root/share/veltrane/wireshark/veltrane.lua")" ] ||
+  fail "the Wireshark plugin link does not lead to the dissector"
 
 out=$(desktop-file-validate "$root/share/applications/$id.desktop" 2>&1) || fail "desktop entry: $out"
 [ -z "$out" ] || fail "desktop entry: $out"

@@ -95,7 +95,8 @@ TEST(SimCommandLine, HelpNamesEveryOption) {
     for (const char* option : {"--gateway", "--count", "--udp-port", "--tcp-port", "--broadcast", "--no-broadcast",
                                "--state", "--fault", "--split-at", "--split-delay", "--close-after", "--wrong-code",
                                "--debug-port", "--debug-rate", "--debug-exceptions", "--debug-timeouts",
-                               "--debug-errors", "--debug-no-ack", "--alter-stored", "--store-byte", "--help"})
+                               "--debug-errors", "--debug-no-ack", "--alter-stored", "--store-byte", "--capture", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_TRUE(parseCommandLine({"--help"})->help);
+    EXPECT_EQ(parseCommandLine({"--capture", "gateway.pcapng"})->capturePath, "gateway.pcapng");
 }

@@ -58,6 +58,8 @@ std::int64_t PtyGateway::byteTimeUs() const {
 }
 
 void PtyGateway::writePaced(const Bytes& bytes) {
+    if (m_lineTap)
+        m_lineTap(bytes, true);
     const std::int64_t perByte = byteTimeUs();
     const auto start = Steady::now();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -88,6 +90,7 @@ void PtyGateway::serve(const std::atomic<bool>& stop, const std::function<void()
             firstPending = Steady::now();
         lastByte = Steady::now();
         m_received += static_cast<std::uint64_t>(n);
+        tapRead(ByteView(buffer, static_cast<std::size_t>(n)));
         m_assembler.feed(ByteView(buffer, static_cast<std::size_t>(n)));
         while (auto frame = m_assembler.next()) {
             // The PC's write lands at once on a pseudo-terminal; a gateway on a cable would have

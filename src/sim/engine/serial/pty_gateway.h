@@ -33,6 +33,12 @@ public:
     // For other exchanges on the same line (debug reports): the master end, and a paced write.
     int masterFd() const { return m_master; }
     void writePaced(const Bytes& bytes);
+    // Told every chunk read from the line (outbound false) and written to it (true), for a capture.
+    void setLineTap(std::function<void(ByteView, bool outbound)> tap) { m_lineTap = std::move(tap); }
+    void tapRead(ByteView bytes) const {
+        if (m_lineTap)
+            m_lineTap(bytes, false);
+    }
 
     std::uint64_t bytesReceived() const { return m_received; }
     std::uint64_t bytesSent() const { return m_sent; }
@@ -48,6 +54,7 @@ private:
     FrameAssembler m_assembler;
     std::atomic<std::uint64_t> m_received{0};
     std::atomic<std::uint64_t> m_sent{0};
+    std::function<void(ByteView, bool)> m_lineTap;
 };
 
 } // namespace veltrane::sim

@@ -121,6 +121,7 @@ as the serial port (it is not listed among the system's ports).
                         0: no pacing)
   --state FILE          keep the downloaded configuration in FILE: read at
                         start, rewritten after every request
+  --capture FILE        record the bytes of the line into FILE (pcapng)
   --fault KIND@K        fault at request K (0-based, repeatable). KIND:
                         silence, bad-checksum, negative, split, late
   --fault-delay MS      pause of split and late replies (default 100)
@@ -189,6 +190,8 @@ Result<SerialSimOptions> parseSerialCommandLine(const std::vector<std::string>& 
             ok = readNumber(value, options.baudRate) && options.baudRate >= 0;
         } else if (arg == "--state") {
             options.statePath = value;
+        } else if (arg == "--capture") {
+            options.capturePath = value;
         } else if (arg == "--fault") {
             SerialFault fault;
             ok = parseFault(value, fault);

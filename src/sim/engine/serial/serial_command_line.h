@@ -13,6 +13,7 @@ struct SerialSimOptions {
     SerialGatewayConfig gateway;
     int baudRate = 19200; // the pace of the simulated line; 0: as fast as the pseudo-terminal goes
     std::string statePath;
+    std::string capturePath;  // record the line's bytes into this pcapng file
     bool help = false;
     bool logRequests = false;  // print "request CODE" (hex) for every request frame
     // Debug reports instead of the configuration protocol: the commands of this project are polled.
