@@ -21,7 +21,10 @@ id=example.veltrane.veltrane
 # The dissector, and the link where Wireshark loads Lua plugins for every user; tshark loads it from
 # there without being told.
 [ -f "$root/share/veltrane/wireshark/veltrane.lua" ] || fail "no dissector under share/veltrane/wireshark"
-plugin=$(ls "$root"/lib/*/wireshark/plugins/veltrane.lua "$root"/lib/wireshark/plugins/veltrane.lua 2>/dev/null | head -n 1)
+plugin=
+for candidate in "$root"/lib/*/wireshark/plugins/veltrane.lua "$root"/lib/wireshark/plugins/veltrane.lua; do
+  [ -L "$candidate" ] && plugin=$candidate && break
+done
 [ -n "$plugin" ] && [ "$(realpath "$plugin")" = "$(realpath "$root/share/veltrane/wireshark/veltrane.lua")" ] ||
   fail "the Wireshark plugin link does not lead to the dissector"
 
