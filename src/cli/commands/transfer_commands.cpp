@@ -105,7 +105,14 @@ CommandRun setUpScan(CLI::App& command) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->allow_extra_args(false);
     command.add_flag("--json", args->json, "print a JSON array");
-constexpr const char* kScanUsage = "scan [--direct ADDR] [--local ADDR]... [--json | --csv] [--capture FILE.pcapng]";
+    command.add_flag("--csv", args->csv, "print CSV with the columns MAC, Address, Model, Firmware, Remote (a fleet table's start)");
+    auto capture = std::make_shared<CaptureRequest>();
+    addCaptureOption(command, *capture);
+    return [args, capture] {
+        if (args->json && args->csv)
+            return wrongLine("--json and --csv: give one", kScanUsage);
+        return runCaptured(*capture, [&] { return runScanCommand(*args, std::cout, std::cerr); });
+    };
 }
 
 CommandRun setUpDownload(CLI::App& command) {
