@@ -1,4 +1,5 @@
 #include "cli/debug/monitor_runner.h"
+#include "cli/stop_request.h"
 #include "cli/qt_application.h"
 
 #include "cli/debug/deadline_output.h"
@@ -26,22 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-std::atomic<bool> g_interrupted{false};
-
-extern "C" void onInterrupt(int) { g_interrupted.store(true); }
-
-void installInterruptHandler() {
-    g_interrupted.store(false);
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    // The flag is looked at between two takes, each waiting at most 100 ms. A write to a full pipe
-    // that the signal interrupts carries on, so Ctrl+C never turns into a failed write.
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
 
 void printRow(const DebugRow& row, DebugTransport transport, bool json, std::ostream& out) {
     if (json) {
@@ -81,10 +66,10 @@ void tellDropped(const DebugReceiver& link, std::ostream& err) {
 
 }  // namespace
 
-bool interruptRequested() { return g_interrupted.load(); }
+bool interruptRequested() { return stopRequested(); }
 
 int runMonitor(const MonitorOptions& options, int output, std::ostream& err) {
-    installInterruptHandler();
+    installStopRequest();
     // A reader that has gone is a failed write with a message, not a silent end that leaves the
     // gateway reporting.
     std::signal(SIGPIPE, SIG_IGN);
@@ -97,7 +82,7 @@ int runMonitor(const MonitorOptions& options, int output, std::ostream& err) {
     const DebugTransport transport = link.transport();
     const auto started = Clock::now();
     const auto deadline = options.duration ? started + *options.duration : Clock::time_point::max();
-    DeadlineOutput out(output, [] { return g_interrupted.load(); });
+    DeadlineOutput out(output, [] { return stopRequested(); });
     std::uint64_t shown = 0;
     std::uint64_t cut = 0;  // taken for display, then dropped because the monitor ended first
     bool failed = false;
@@ -157,7 +142,7 @@ int runMonitor(const MonitorOptions& options, int output, std::ostream& err) {
         }
         ended = header != DeadlineOutput::Outcome::Written;
     }
-    while (!ended && !g_interrupted.load()) {
+    while (!ended && !stopRequested()) {
         if (options.count && shown >= *options.count)
             break;
         milliseconds wait(100);
@@ -194,7 +179,7 @@ int runMonitor(const MonitorOptions& options, int output, std::ostream& err) {
 }
 
 int runWrite(const WriteOptions& options, std::ostream& out, std::ostream& err) {
-    installInterruptHandler();
+    installStopRequest();
     const DebugTransport transport = options.target.port.empty() ? DebugTransport::Ethernet : DebugTransport::Serial;
     auto payload = validateSend(options.address, options.data, transport);
     if (!payload) {
@@ -216,7 +201,7 @@ int runWrite(const WriteOptions& options, std::ostream& out, std::ostream& err) 
     const auto deadline = Clock::now() + options.timeout;
     bool wrote = false;
     int exitCode = 0;
-    while (!wrote && !g_interrupted.load()) {
+    while (!wrote && !stopRequested()) {
         const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             break;

@@ -3,6 +3,7 @@
 #include "cli/cli_prompter.h"
 #include "cli/qt_application.h"
 #include "cli/serial/serial_progress_printer.h"
+#include "cli/stop_request.h"
 #include "core/document/document.h"
 #include "core/fleet/fleet_discovery.h"
 #include "core/fleet/fleet_report.h"
@@ -17,7 +18,6 @@
 #include "xlsx/table_workbook.h"
 
 #include <atomic>
-#include <csignal>
 #include <filesystem>
 #include <mutex>
 #include <ostream>
@@ -25,22 +25,6 @@
 namespace veltrane::cli {
 
 namespace {
-
-std::atomic<bool> g_stopAsked{false};
-
-extern "C" void onStop(int) { g_stopAsked.store(true); }
-
-// Ctrl+C starts no new gateway; the running ones end within their time-outs and every row is
-// reported. A second Ctrl+C is the same request.
-void installStopHandler() {
-    g_stopAsked.store(false);
-    struct sigaction action {};
-    action.sa_handler = onStop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
 
 class ProgressLines : public FleetObserver {
 public:
@@ -140,7 +124,9 @@ int runFleetCommand(const FleetOptions& options, std::ostream& out, std::ostream
     }
 
     ensureQtCore();
-    installStopHandler();
+    // Ctrl+C starts no new gateway; the running ones end within their time-outs and every row is
+    // reported.
+    installStopRequest();
     const Project& project = document.project();
     const ProjectState& state = document.state();
     const SerialLineOptions line = options.line;
@@ -149,7 +135,7 @@ int runFleetCommand(const FleetOptions& options, std::ostream& out, std::ostream
     FleetCheckOptions checks;
     checks.localAddresses = options.localAddresses.empty() ? localIpv4Addresses() : options.localAddresses;
     checks.acceptConflicts = options.acceptConflicts;
-    const FleetPlan plan = prepareFleet(*rows, project, state, checks, links, [] { return g_stopAsked.load(); });
+    const FleetPlan plan = prepareFleet(*rows, project, state, checks, links, [] { return stopRequested(); });
     if (plan.refused()) {
         for (const FleetRefusal& refusal : plan.refusals)
             err << refusal.text() << '\n';
@@ -167,7 +153,7 @@ int runFleetCommand(const FleetOptions& options, std::ostream& out, std::ostream
         run.restart = options.restart;
         run.acceptConflicts = options.acceptConflicts;
         run.jobs = options.jobs;
-        results = runFleet(plan, project, state, run, links, progress, g_stopAsked);
+        results = runFleet(plan, project, state, run, links, progress, stopRequest());
     }
     const bool reported = writeReport(options, plan, results, out, err);
     bool allDone = true;
