@@ -242,7 +242,10 @@ void FleetDownloadDialog::showPlan() {
     const auto addRow = [this](int line, const QString& gateway, const QString& values) {
         const int row = m_rows->rowCount();
         m_rows->insertRow(row);
-        m_rows->setItem(row, LineColumn, cell(QString::number(line)));
+        // A number, so that line 10 sorts after line 9.
+        QTableWidgetItem* lineItem = cell({});
+        lineItem->setData(Qt::DisplayRole, line);
+        m_rows->setItem(row, LineColumn, lineItem);
         m_rows->setItem(row, GatewayColumn, cell(gateway));
         m_rows->setItem(row, ValuesColumn, cell(values));
         for (int column : {StatusColumn, MessageColumn, SecondsColumn})
