@@ -15,6 +15,7 @@
 #include "app/debug/live_table_model.h"
 #include "core/debug/debug_monitor.h"
 #include "core/debug/trend_series.h"
+#include "eight_command_state.h"
 #include "core/interaction/file_chooser.h"
 #include "core/interaction/prompter.h"
 #include "core/link/ethernet/configuration_image.h"
@@ -193,32 +194,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    // Two subnets with a handful of commands each, as a small real configuration polls.
-    Project project;
-    ProjectState state;
-    initializeNewProject(project, state);
-    for (int s = 0; s < 2; ++s) {
-        CONFIG& subnet = project.subnets[static_cast<std::size_t>(s)];
-        subnet.nodes[0].address = "1";
-        subnet.nodes[0].name = "Node-1";
-        subnet.nodeCount = 1;
-        for (int c = 0; c < 4; ++c) {
-            INSTRUCTION& command = subnet.commands[static_cast<std::size_t>(c)];
-            command.nodeIndex = 1;
-            command.slaveAddress = "1";
-            command.functionCode = "3";
-            command.dataCount = std::to_string(4 * (c + 1));
-            command.startAddress = std::to_string(100 * c);
-            command.checkType = "CRC";
-        }
-        subnet.commandCount = 4;
-    }
     const auto dir = std::filesystem::temp_directory_path() / ("veltrane-debug-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     g_state = (dir / "state.txt").string();
-    sim::GatewayImages images;
-    images["127.0.0.2"] = ethernet::buildConfigurationImage(project, state);
-    if (!sim::saveGatewayImages(g_state, images))
+    if (!bench::writeEightCommandState(g_state))
         return 1;
 
     std::vector<std::string> rates;

@@ -24,6 +24,7 @@
 #include "app/debug/trend_plot.h"
 #include "core/debug/debug_monitor.h"
 #include "core/debug/trend_series.h"
+#include "eight_command_state.h"
 #include "core/interaction/file_chooser.h"
 #include "core/interaction/prompter.h"
 #include "core/link/ethernet/configuration_image.h"
@@ -160,30 +161,8 @@ struct Times {
 };
 
 std::string eightCommandState(const std::filesystem::path& dir) {
-    // Two subnets with four commands each, 4 to 16 registers: the most the plot follows at once.
-    Project project;
-    ProjectState state;
-    initializeNewProject(project, state);
-    for (int s = 0; s < 2; ++s) {
-        CONFIG& subnet = project.subnets[static_cast<std::size_t>(s)];
-        subnet.nodes[0].address = "1";
-        subnet.nodes[0].name = "Node-1";
-        subnet.nodeCount = 1;
-        for (int c = 0; c < 4; ++c) {
-            INSTRUCTION& command = subnet.commands[static_cast<std::size_t>(c)];
-            command.nodeIndex = 1;
-            command.slaveAddress = "1";
-            command.functionCode = "3";
-            command.dataCount = std::to_string(4 * (c + 1));
-            command.startAddress = std::to_string(100 * c);
-            command.checkType = "CRC";
-        }
-        subnet.commandCount = 4;
-    }
-    sim::GatewayImages images;
-    images["127.0.0.2"] = ethernet::buildConfigurationImage(project, state);
     const std::string path = (dir / "state.txt").string();
-    return sim::saveGatewayImages(path, images) ? path : std::string();
+    return bench::writeEightCommandState(path) ? path : std::string();
 }
 
 // Runs the event loop until `done` or `ms` pass; the time it took.
